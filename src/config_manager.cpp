@@ -1,0 +1,346 @@
+#include "config_manager.h"
+
+#include "base_path.h"
+#include "console.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+const QString CONFIG_FOLDER_NAME = QStringLiteral("OstrelSoftware-Zorvane");
+const QString DEFAULT_BACKGROUND_IMAGE = QStringLiteral("assets/backgrounds/fancy-cushion.png");
+
+bool write_file_atomically(const QString& path, const QByteArray& bytes, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ordered_json make_default_config()
+{
+    return ordered_json{
+        {"icon_size", 32},
+        {"spacing", 10},
+        {"programs", ordered_json::array()},
+        {"horizontal_position", "Center"},
+        {"vertical_position", "Bottom"},
+        {"margin_left", 15},
+        {"margin_right", 15},
+        {"margin_top", 15},
+        {"margin_bottom", 15},
+        {"transparency", 180},
+        {"border_size", 2},
+        {"border_color", "#FFFFFF"},
+        {"border_round", 20},
+        {"background_color", "#000000"},
+        {"hover_effect", "darken"},
+        {"always_on_top", false},
+        {"language", "English"},
+    };
+}
+
+QString choose_config_folder(bool windows, const QString& appdata, const QString& home)
+{
+    if (windows) {
+        // Without APPDATA fall back to where Windows puts it by default.
+        const QString roaming = appdata.isEmpty() ? QDir(home).filePath(QStringLiteral("AppData/Roaming")) : appdata;
+        return QDir(roaming).filePath(CONFIG_FOLDER_NAME);
+    }
+    return QDir(QDir(home).filePath(QStringLiteral(".config"))).filePath(CONFIG_FOLDER_NAME);
+}
+
+std::string format_config(const ordered_json& map, std::string_view line_break)
+{
+    const std::string text = map.dump(4, ' ', true, ordered_json::error_handler_t::replace);
+    if (line_break == "\n")
+        return text;
+    // A line break inside a string is always escaped, so every "\n" here
+    // ends a line of the layout.
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n')
+            converted.append(line_break);
+        else
+            converted.push_back(c);
+    }
+    return converted;
+}
+
+std::string_view platform_line_break()
+{
+#ifdef Q_OS_WIN
+    return "\r\n";
+#else
+    return "\n";
+#endif
+}
+
+bool is_dock_entry(const ordered_json& entry)
+{
+    if (!entry.is_object())
+        return false;
+    const auto name = entry.find("name");
+    const auto path = entry.find("path");
+    return name != entry.end() && name->is_string() && path != entry.end()
+        && (path->is_string() || path->is_null());
+}
+
+ConfigManager::ConfigManager()
+{
+    config_folder = get_config_folder();
+    config_file = QDir(config_folder).filePath(QStringLiteral("config.json"));
+    default_config = make_default_config();
+    load_config();
+}
+
+QString ConfigManager::get_config_folder()
+{
+#ifdef Q_OS_WIN
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    const QString folder = choose_config_folder(windows, qEnvironmentVariable("APPDATA"), QDir::homePath());
+    // A folder that cannot be made shows up as a failed save, with its reason.
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void ConfigManager::load_config()
+{
+    QFile file(config_file);
+    if (!file.exists()) {
+        config = default_config;
+        save_config();
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The file may hold the user's dock: work with the defaults in memory
+        // and leave it alone.
+        print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ") + file.errorString());
+        config = default_config;
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    ordered_json parsed = ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        restore_defaults_after_damage(bytes);
+        return;
+    }
+    config = std::move(parsed);
+}
+
+void ConfigManager::restore_defaults_after_damage(const QByteArray& damaged_bytes)
+{
+    print_line(QStringLiteral("[WARNING] Arquivo de configurações corrompido. Restaurando configurações padrão."));
+    config = default_config;
+    QString error;
+    if (!write_file_atomically(config_file + QStringLiteral(".bak"), damaged_bytes, error)) {
+        // Without a copy, the damaged file is the only trace of the user's
+        // dock: keep it until the user changes something.
+        print_line(QStringLiteral("[ERROR] Não foi possível guardar uma cópia do arquivo corrompido: ") + error);
+        return;
+    }
+    save_config();
+}
+
+bool ConfigManager::save_config()
+{
+    const std::string text = format_config(config, platform_line_break());
+    QString error;
+    if (!write_file_atomically(config_file, QByteArray::fromStdString(text), error)) {
+        print_line(QStringLiteral("[ERROR] Não foi possível salvar as configurações: ") + error);
+        return false;
+    }
+    return true;
+}
+
+int ConfigManager::int_value(const char* key, int fallback) const
+{
+    const auto it = config.find(key);
+    if (it == config.end())
+        return fallback;
+    if (it->is_number_integer() && !it->is_number_unsigned()) {
+        const auto value = it->get<std::int64_t>();
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
+            return static_cast<int>(value);
+    } else if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+            return static_cast<int>(value);
+    }
+    return fallback;
+}
+
+QString ConfigManager::text_value(const char* key, const QString& fallback) const
+{
+    const auto it = config.find(key);
+    if (it == config.end() || !it->is_string())
+        return fallback;
+    return QString::fromStdString(it->get_ref<const std::string&>());
+}
+
+QSize ConfigManager::get_button_size() const
+{
+    const int edge = get_icon_size().width() + 10;
+    return QSize(edge, edge);
+}
+
+ordered_json& ConfigManager::get_programs()
+{
+    const auto it = config.find("programs");
+    if (it != config.end() && it->is_array())
+        return *it;
+    unstored_programs = ordered_json::array();
+    return unstored_programs;
+}
+
+void ConfigManager::add_program(const ordered_json& program)
+{
+    ordered_json& programs = config["programs"];
+    if (!programs.is_array())
+        programs = ordered_json::array();
+    programs.push_back(program);
+    save_config();
+}
+
+bool ConfigManager::remove_program(const ordered_json& program)
+{
+    const auto it = config.find("programs");
+    if (it == config.end() || !it->is_array())
+        return false;
+    for (auto element = it->begin(); element != it->end(); ++element) {
+        if (&*element == &program) {
+            it->erase(element);
+            return true;
+        }
+    }
+    return false;
+}
+
+QSize ConfigManager::get_icon_size() const
+{
+    const int edge = int_value("icon_size", 16);
+    return QSize(edge, edge);
+}
+
+void ConfigManager::set_icon_size(const QSize& size) { config["icon_size"] = size.width(); }
+int ConfigManager::get_spacing() const { return int_value("spacing", 10); }
+void ConfigManager::set_spacing(int spacing) { config["spacing"] = spacing; }
+
+QString ConfigManager::get_horizontal_position() const
+{
+    return text_value("horizontal_position", QStringLiteral("Center"));
+}
+
+void ConfigManager::set_horizontal_position(const QString& position)
+{
+    config["horizontal_position"] = position.toStdString();
+}
+
+QString ConfigManager::get_vertical_position() const
+{
+    return text_value("vertical_position", QStringLiteral("Bottom"));
+}
+
+void ConfigManager::set_vertical_position(const QString& position)
+{
+    config["vertical_position"] = position.toStdString();
+}
+
+int ConfigManager::get_margin_left() const { return int_value("margin_left", 15); }
+void ConfigManager::set_margin_left(int value) { config["margin_left"] = value; }
+int ConfigManager::get_margin_right() const { return int_value("margin_right", 15); }
+void ConfigManager::set_margin_right(int value) { config["margin_right"] = value; }
+int ConfigManager::get_margin_top() const { return int_value("margin_top", 15); }
+void ConfigManager::set_margin_top(int value) { config["margin_top"] = value; }
+int ConfigManager::get_margin_bottom() const { return int_value("margin_bottom", 15); }
+void ConfigManager::set_margin_bottom(int value) { config["margin_bottom"] = value; }
+int ConfigManager::get_transparency() const { return int_value("transparency", 180); }
+void ConfigManager::set_transparency(int value) { config["transparency"] = value; }
+int ConfigManager::get_border_size() const { return int_value("border_size", 2); }
+void ConfigManager::set_border_size(int value) { config["border_size"] = value; }
+
+QString ConfigManager::get_border_color() const
+{
+    return text_value("border_color", QStringLiteral("#FFFFFF"));
+}
+
+void ConfigManager::set_border_color(const QString& value) { config["border_color"] = value.toStdString(); }
+int ConfigManager::get_border_round() const { return int_value("border_round", 20); }
+void ConfigManager::set_border_round(int value) { config["border_round"] = value; }
+
+QString ConfigManager::get_background_color() const
+{
+    return text_value("background_color", QStringLiteral("#000000"));
+}
+
+void ConfigManager::set_background_color(const QString& value)
+{
+    config["background_color"] = value.toStdString();
+}
+
+QString ConfigManager::get_hover_effect() const
+{
+    return text_value("hover_effect", QStringLiteral("darken"));
+}
+
+void ConfigManager::set_hover_effect(const QString& value) { config["hover_effect"] = value.toStdString(); }
+
+bool ConfigManager::get_always_on_top() const
+{
+    const auto it = config.find("always_on_top");
+    return it != config.end() && it->is_boolean() && it->get<bool>();
+}
+
+void ConfigManager::set_always_on_top(bool value)
+{
+    config["always_on_top"] = value;
+    save_config();
+}
+
+QString ConfigManager::get_background_type() const
+{
+    return text_value("background_type", QStringLiteral("color"));
+}
+
+void ConfigManager::set_background_type(const QString& value)
+{
+    config["background_type"] = value.toStdString();
+}
+
+QString ConfigManager::get_background_image() const
+{
+    const QString stored = text_value("background_image", QString());
+    return join_base_path(stored.isEmpty() ? DEFAULT_BACKGROUND_IMAGE : stored);
+}
+
+void ConfigManager::set_background_image(const QString& image_path)
+{
+    const QString relative = QDir(base_path()).relativeFilePath(image_path);
+    config["background_image"] = QDir::toNativeSeparators(relative).toStdString();
+}
+
+QString ConfigManager::get_language() const
+{
+    return text_value("language", QStringLiteral("English"));
+}
+
+void ConfigManager::set_language(const QString& language)
+{
+    config["language"] = language.toStdString();
+    save_config();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+using ordered_json = nlohmann::ordered_json;
+
+// The user's settings and the ordered list of dock entries, kept in one
+// insertion-ordered map and mirrored in config.json.
+//
+// The store does not validate or clamp: getters return what the map holds,
+// or a fixed fallback when the key is absent or holds a value of the wrong
+// JSON type (a hand-edited file must never crash the dock).
+class ConfigManager
+{
+public:
+    ConfigManager();
+
+    QString get_config_folder();
+    void load_config();
+    // Writes the map to config.json atomically; false (and one error line)
+    // when the file could not be written. The map in memory stays as it is.
+    bool save_config();
+
+    QSize get_button_size() const;
+
+    // The stored list itself. When the key is absent or not a list, a new
+    // empty list that is not stored.
+    ordered_json& get_programs();
+    void add_program(const ordered_json& program);
+    // Removes exactly the element given (by identity, not by content);
+    // false when it is not an element of the list.
+    bool remove_program(const ordered_json& program);
+
+    QSize get_icon_size() const;
+    void set_icon_size(const QSize& size);
+    int get_spacing() const;
+    void set_spacing(int spacing);
+    QString get_horizontal_position() const;
+    void set_horizontal_position(const QString& position);
+    QString get_vertical_position() const;
+    void set_vertical_position(const QString& position);
+    int get_margin_left() const;
+    void set_margin_left(int value);
+    int get_margin_right() const;
+    void set_margin_right(int value);
+    int get_margin_top() const;
+    void set_margin_top(int value);
+    int get_margin_bottom() const;
+    void set_margin_bottom(int value);
+    int get_transparency() const;
+    void set_transparency(int value);
+    int get_border_size() const;
+    void set_border_size(int value);
+    QString get_border_color() const;
+    void set_border_color(const QString& value);
+    int get_border_round() const;
+    void set_border_round(int value);
+    QString get_background_color() const;
+    void set_background_color(const QString& value);
+    QString get_hover_effect() const;
+    void set_hover_effect(const QString& value);
+    bool get_always_on_top() const;
+    void set_always_on_top(bool value);
+    QString get_background_type() const;
+    void set_background_type(const QString& value);
+    QString get_background_image() const;
+    void set_background_image(const QString& image_path);
+    QString get_language() const;
+    void set_language(const QString& language);
+
+    QString config_folder;
+    QString config_file;
+    ordered_json default_config;
+    ordered_json config;
+
+private:
+    int int_value(const char* key, int fallback) const;
+    QString text_value(const char* key, const QString& fallback) const;
+    void restore_defaults_after_damage(const QByteArray& damaged_bytes);
+
+    ordered_json unstored_programs;
+};
+
+// The built-in settings of a first start, in the order they are written.
+ordered_json make_default_config();
+
+// Where config.json lives: APPDATA on Windows, ~/.config elsewhere.
+QString choose_config_folder(bool windows, const QString& appdata, const QString& home);
+
+// The bytes of config.json for a map: four-space indentation, pure ASCII
+// with \u escapes, the given line break, no line break at the end.
+std::string format_config(const ordered_json& map, std::string_view line_break);
+
+// The line break of the platform's text files.
+std::string_view platform_line_break();
+
+// Whether an element of the programs list can become a dock button: an
+// object with a text name and a path that is a text or null.
+bool is_dock_entry(const ordered_json& entry);

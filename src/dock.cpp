@@ -1,0 +1,207 @@
+#include "dock.h"
+
+#include "base_path.h"
+#include "program_button.h"
+#include "translator.h"
+#include "window_effects.h"
+
+#include <QBrush>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPen>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Halves a pixel difference, rounding toward minus infinity.
+std::int64_t floor_half(std::int64_t value)
+{
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
+int clamp_to_int(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN / 2, INT32_MAX / 2));
+}
+
+int clamp_to_widget_size(std::int64_t value)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(value, 0, QWIDGETSIZE_MAX));
+}
+
+std::optional<QString> optional_text(const ordered_json& entry, const char* key)
+{
+    const auto it = entry.find(key);
+    if (it == entry.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get_ref<const std::string&>());
+}
+
+} // namespace
+
+QSize dock_window_size(int button_count, int button_edge, int spacing)
+{
+    const std::int64_t n = button_count;
+    const std::int64_t width = n * button_edge + (n - 1) * spacing + 20;
+    const std::int64_t height = std::int64_t(button_edge) + 20;
+    return QSize(clamp_to_widget_size(width), clamp_to_widget_size(height));
+}
+
+QPoint dock_position(QSize screen, QSize dock, const QString& horizontal,
+                     const QString& vertical, const DockMargins& margins)
+{
+    const std::int64_t free_width = std::int64_t(screen.width()) - dock.width();
+    const std::int64_t free_height = std::int64_t(screen.height()) - dock.height();
+
+    std::int64_t x = floor_half(free_width);
+    if (horizontal == QLatin1String("Left"))
+        x = margins.left;
+    else if (horizontal == QLatin1String("Right"))
+        x = free_width - margins.right;
+
+    std::int64_t y = free_height - margins.bottom;
+    if (vertical == QLatin1String("Top")) {
+        y = margins.top;
+    } else if (vertical == QLatin1String("Middle")) {
+        y = floor_half(free_height);
+    } else if (vertical == QLatin1String("Bottom")) {
+        // 60 pixels keep a bottom dock clear of the taskbar.
+        y = free_height - 60 - margins.bottom;
+        if (y < 0)
+            y = margins.top;
+    }
+    return QPoint(clamp_to_int(x), clamp_to_int(y));
+}
+
+Dock::Dock()
+    : QWidget(nullptr)
+{
+    setWindowTitle(QStringLiteral("Zorvane"));
+    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    config = std::make_unique<ConfigManager>();
+    initialize_translator(*config);
+    update_window_size();
+    setWindowFlags(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    set_window_on_desktop(winId());
+    layout = new QHBoxLayout;
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(config->get_spacing());
+    setLayout(layout);
+    programs = config->get_programs();
+    create_ui();
+    update_position();
+    update_always_on_top();
+}
+
+Dock::~Dock() = default;
+
+int Dock::dock_entry_count()
+{
+    const ordered_json& entries = config->get_programs();
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), is_dock_entry));
+}
+
+void Dock::update_window_size()
+{
+    const int buttons = dock_entry_count() + 1; // the settings button
+    setFixedSize(dock_window_size(buttons, config->get_button_size().width(), config->get_spacing()));
+}
+
+void Dock::create_ui()
+{
+    // An entry that cannot be a button (possible only in a hand-edited file)
+    // stays in the list but gets no button.
+    for (const ordered_json& entry : programs) {
+        if (!is_dock_entry(entry))
+            continue;
+        const QString name = QString::fromStdString(entry["name"].get_ref<const std::string&>());
+        layout->addWidget(new ProgramButton(name, optional_text(entry, "path"), *config, optional_text(entry, "icon")));
+    }
+    auto* settings_button = new ProgramButton(QStringLiteral("Configurações"), QStringLiteral("settings"), *config,
+                                              join_base_path(QStringLiteral("assets/settings_icon.png")));
+    layout->addWidget(settings_button);
+}
+
+void Dock::update_ui()
+{
+    while (layout->count() > 0) {
+        QLayoutItem* item = layout->takeAt(layout->count() - 1);
+        delete item->widget();
+        delete item;
+    }
+    layout->setSpacing(config->get_spacing());
+    update_window_size();
+    programs = config->get_programs();
+    create_ui();
+    update_position();
+}
+
+void Dock::update_position()
+{
+    const QScreen* current = screen();
+    if (!current)
+        return;
+    const DockMargins margins{config->get_margin_left(), config->get_margin_right(), config->get_margin_top(),
+                              config->get_margin_bottom()};
+    move(dock_position(current->geometry().size(), size(), un_translate(config->get_horizontal_position()),
+                       un_translate(config->get_vertical_position()), margins));
+}
+
+void Dock::update_always_on_top()
+{
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
+    if (config->get_always_on_top())
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    hide_from_taskbar(winId());
+    show();
+#ifndef Q_OS_WIN
+    // On X11 a change of the stay-on-top hint gives the dock a brand-new
+    // native window at show(), which winId() above did not know yet.
+    if (QWindow* window = windowHandle())
+        hide_from_taskbar(window->winId());
+#endif
+}
+
+void Dock::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const int transparency = config->get_transparency();
+    const int border_size = config->get_border_size();
+    const QString border_color = config->get_border_color();
+    const int border_round = config->get_border_round();
+
+    const QPen pen = border_size > 0 ? QPen(QColor(border_color), border_size) : QPen(Qt::NoPen);
+    const int inset_start = static_cast<int>(floor_half(border_size));
+    const int inset_end = static_cast<int>(floor_half(-std::int64_t(border_size)));
+    const QRect body = rect().adjusted(inset_start, inset_start, inset_end, inset_end);
+
+    if (config->get_background_type() == QLatin1String("image")) {
+        const QString image_path = config->get_background_image();
+        if (image_path.isEmpty())
+            return;
+        const QPixmap image(image_path);
+        if (image.isNull())
+            return;
+        // The tiles start at the window's corner: the brush origin stays (0, 0).
+        painter.setOpacity(transparency / 255.0);
+        painter.setBrush(QBrush(image));
+        painter.setPen(pen);
+        painter.drawRoundedRect(body, border_round, border_round);
+        painter.setOpacity(1.0);
+    } else {
+        QColor fill(config->get_background_color());
+        fill.setAlpha(transparency);
+        painter.setBrush(fill);
+        painter.setPen(pen);
+        painter.drawRoundedRect(body, border_round, border_round);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "config_manager.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+
+class QHBoxLayout;
+
+struct DockMargins
+{
+    int left = 15;
+    int right = 15;
+    int top = 15;
+    int bottom = 15;
+};
+
+// The fixed size of a dock window holding `button_count` buttons (the
+// settings button included) of edge `button_edge`, `spacing` apart, with a
+// 10-pixel margin all round.
+QSize dock_window_size(int button_count, int button_edge, int spacing);
+
+// Where the dock's top-left corner goes on a screen of `screen` size, for
+// the English anchor names (any other name has its own fallback).
+QPoint dock_position(QSize screen, QSize dock, const QString& horizontal,
+                     const QString& vertical, const DockMargins& margins);
+
+// The dock window: a frameless, translucent bar with one button per dock
+// entry and the settings button last.
+class Dock : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Dock();
+    ~Dock() override;
+
+    void update_window_size();
+    void create_ui();
+    void update_ui();
+    void update_position();
+    void update_always_on_top();
+
+    std::unique_ptr<ConfigManager> config;
+    QHBoxLayout* layout = nullptr;
+    // The entries as read at construction or at the last update_ui.
+    ordered_json programs;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int dock_entry_count();
+};

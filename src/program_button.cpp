@@ -1,0 +1,197 @@
+#include "program_button.h"
+
+#include "base_path.h"
+#include "config_manager.h"
+#include "console.h"
+#include "translator.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+#ifdef Q_OS_WIN
+#include "program_button_win.h"
+#else
+#include "program_button_xdg.h"
+#endif
+
+namespace {
+
+const QStringList WINDOWS_MODULES = {QStringLiteral("My Computer"), QStringLiteral("Recycle Bin"),
+                                     QStringLiteral("Control Panel"), QStringLiteral("Settings")};
+
+// Opens what a path stands for; an empty result means success, anything
+// else is the platform's error text.
+QString open_path(const QString& path)
+{
+#ifdef Q_OS_WIN
+    std::wstring error;
+    if (WINDOWS_MODULES.contains(path))
+        error = open_windows_module_win(path.toStdWString());
+    else if (QFileInfo(path).isDir())
+        error = open_folder_win(path.toStdWString());
+    else
+        error = start_program_win(path.toStdWString());
+    return QString::fromStdWString(error);
+#else
+    if (WINDOWS_MODULES.contains(path))
+        return open_windows_module_xdg(path);
+    if (QFileInfo(path).isDir())
+        return open_folder_xdg(path);
+    return start_program_xdg(path);
+#endif
+}
+
+} // namespace
+
+QImage darkened_image(const QImage& image)
+{
+    QImage result = image;
+    for (int y = 0; y < result.height(); ++y) {
+        for (int x = 0; x < result.width(); ++x)
+            result.setPixelColor(x, y, result.pixelColor(x, y).darker(150));
+    }
+    return result;
+}
+
+ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& path, ConfigManager& config,
+                             const std::optional<QString>& icon_path)
+    : QPushButton()
+    , name(name)
+    , path(path)
+    , config(config)
+{
+    if (icon_path && !icon_path->isEmpty())
+        this->icon_path = join_base_path(*icon_path);
+
+    if (!path) {
+        setFixedSize(4, config.get_icon_size().height());
+        if (this->icon_path)
+            setIcon(QIcon(*this->icon_path));
+    } else {
+        setFixedSize(config.get_button_size());
+        set_button_icon(false);
+    }
+
+    setStyleSheet(QStringLiteral("QPushButton { background-color: transparent; border: none; outline: none; }"));
+
+    if (path) {
+        setAttribute(Qt::WA_Hover);
+        setToolTip(name);
+        connect(this, &QPushButton::clicked, this, &ProgramButton::launch_program);
+    }
+}
+
+double ProgramButton::get_icon_scale() const
+{
+    return icon_scale;
+}
+
+void ProgramButton::set_icon_scale(double scale)
+{
+    icon_scale = scale;
+    update();
+}
+
+QIcon ProgramButton::resolve_icon()
+{
+    if (icon_path)
+        return QIcon(*icon_path);
+    if (path && !path->isEmpty())
+        return icon_provider.icon(QFileInfo(*path));
+    return QIcon();
+}
+
+void ProgramButton::set_button_icon(bool darken)
+{
+    const QIcon normal = resolve_icon();
+    if (normal.isNull())
+        return;
+    const QSize icon_size = config.get_icon_size();
+    if (darken)
+        setIcon(QIcon(QPixmap::fromImage(darkened_image(normal.pixmap(icon_size).toImage()))));
+    else
+        setIcon(normal);
+    setIconSize(icon_size);
+}
+
+void ProgramButton::animate_icon_scale(double target_scale)
+{
+    if (animation) {
+        animation->stop();
+        delete animation;
+    }
+    animation = new QPropertyAnimation(this, "icon_scale", this);
+    animation->setDuration(200);
+    animation->setStartValue(icon_scale);
+    animation->setEndValue(target_scale);
+    animation->start();
+}
+
+void ProgramButton::enterEvent(QEnterEvent* event)
+{
+    if (!path)
+        return;
+    const QString effect = config.get_hover_effect();
+    if (effect == QLatin1String("darken")) {
+        set_button_icon(true);
+    } else {
+        double target = 1.0;
+        if (effect == QLatin1String("enlarge"))
+            target = 1.15;
+        else if (effect == QLatin1String("shrink"))
+            target = 0.85;
+        animate_icon_scale(target);
+    }
+    setCursor(Qt::PointingHandCursor);
+    QPushButton::enterEvent(event);
+}
+
+void ProgramButton::leaveEvent(QEvent* event)
+{
+    if (!path)
+        return;
+    if (config.get_hover_effect() == QLatin1String("darken"))
+        set_button_icon(false);
+    else
+        animate_icon_scale(1.0);
+    setCursor(Qt::ArrowCursor);
+    QPushButton::leaveEvent(event);
+}
+
+void ProgramButton::paintEvent(QPaintEvent*)
+{
+    const QIcon current = icon();
+    if (current.isNull())
+        return;
+    QPainter painter(this);
+    if (!path) {
+        const QPixmap pixmap = current.pixmap(QSize(4, height()));
+        const int top = (height() - pixmap.height()) >> 1; // halves toward minus infinity
+        painter.drawPixmap(0, top, pixmap);
+        return;
+    }
+    const int edge = config.get_icon_size().width();
+    const double scaled_edge = edge * icon_scale;
+    const int target = static_cast<int>(scaled_edge);
+    const QPixmap pixmap = current.pixmap(QSize(edge, edge))
+                               .scaled(target, target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Placed as a square of the scaled edge, whatever the pixmap's own shape.
+    const int x = static_cast<int>((width() - scaled_edge) / 2);
+    const int y = static_cast<int>((height() - scaled_edge) / 2);
+    painter.drawPixmap(x, y, pixmap);
+}
+
+void ProgramButton::launch_program()
+{
+    if (!path)
+        return;
+    path = un_translate(*path);
+    if (*path == QLatin1String("settings"))
+        return;
+    const QString error = open_path(*path);
+    if (!error.isEmpty())
+        print_line(QStringLiteral("Erro ao abrir o programa: ") + error);
+}

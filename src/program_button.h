@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFileIconProvider>
+#include <QPushButton>
+#include <QString>
+
+#include <optional>
+
+class ConfigManager;
+class QPropertyAnimation;
+
+// A copy of the image with every pixel's brightness divided by 1.5
+// (QColor::darker(150)); hue, saturation and alpha stay.
+QImage darkened_image(const QImage& image);
+
+// One button of the dock's row: a program, a folder, a Windows module, a
+// separator (no path) or the settings button.
+class ProgramButton : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(double icon_scale READ get_icon_scale WRITE set_icon_scale)
+
+public:
+    ProgramButton(const QString& name, const std::optional<QString>& path, ConfigManager& config,
+                  const std::optional<QString>& icon_path = std::nullopt);
+
+    double get_icon_scale() const;
+    void set_icon_scale(double scale);
+    void set_button_icon(bool darken = false);
+    void animate_icon_scale(double target_scale);
+    void launch_program();
+
+    QString name;
+    std::optional<QString> path;
+    ConfigManager& config;
+    QFileIconProvider icon_provider;
+    std::optional<QString> icon_path;
+    QPropertyAnimation* animation = nullptr;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QIcon resolve_icon();
+
+    double icon_scale = 1.0;
+};

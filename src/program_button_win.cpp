@@ -1,0 +1,96 @@
+#include "program_button_win.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+namespace {
+
+std::wstring error_text(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length ? std::wstring(buffer, length) : L"Windows error " + std::to_wstring(code);
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+std::wstring create_process(const wchar_t* application, std::wstring command_line)
+{
+    std::vector<wchar_t> writable(command_line.begin(), command_line.end());
+    writable.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(application, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return error_text(GetLastError());
+    // The dock neither waits for nor watches what it starts.
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return {};
+}
+
+} // namespace
+
+std::wstring windows_module_command_line(const std::wstring& module)
+{
+    if (module == L"My Computer")
+        return L"explorer";
+    if (module == L"Recycle Bin")
+        return L"explorer shell:RecycleBinFolder";
+    if (module == L"Control Panel")
+        return L"control";
+    return {};
+}
+
+std::wstring windows_module_address(const std::wstring& module)
+{
+    return module == L"Settings" ? L"ms-settings:" : std::wstring();
+}
+
+std::wstring open_windows_module_win(const std::wstring& module)
+{
+    const std::wstring command_line = windows_module_command_line(module);
+    if (!command_line.empty())
+        return start_command_line_win(command_line);
+    return shell_open_win(windows_module_address(module));
+}
+
+std::wstring open_folder_win(const std::wstring& folder)
+{
+    return shell_open_win(folder);
+}
+
+std::wstring start_program_win(const std::wstring& path)
+{
+    if (path.empty())
+        return error_text(ERROR_PATH_NOT_FOUND);
+    // The path is the program itself, quoted as its own first argument, so
+    // that spaces in it never split it and nothing after it is run.
+    return create_process(path.c_str(), L"\"" + path + L"\"");
+}
+
+std::wstring start_command_line_win(const std::wstring& command_line)
+{
+    return create_process(nullptr, command_line);
+}
+
+std::wstring shell_open_win(const std::wstring& target)
+{
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOASYNC;
+    info.lpVerb = L"open";
+    info.lpFile = target.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info))
+        return error_text(GetLastError());
+    return {};
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Launching through the Windows shell. Needs only windows.h and the standard
+// library. Each returns an empty text on success, or Windows' own
+// description of the error.
+
+// The command line a Windows module runs ("explorer", "control", ...), or
+// empty for a module that is opened as an address instead.
+std::wstring windows_module_command_line(const std::wstring& module);
+// The address a Windows module opens through the shell ("ms-settings:"),
+// or empty for a module that runs a command line.
+std::wstring windows_module_address(const std::wstring& module);
+
+std::wstring open_windows_module_win(const std::wstring& module);
+std::wstring open_folder_win(const std::wstring& folder);
+std::wstring start_program_win(const std::wstring& path);
+
+// Starts a command line, without waiting for it.
+std::wstring start_command_line_win(const std::wstring& command_line);
+// Opens a file, folder or address with its default handler.
+std::wstring shell_open_win(const std::wstring& target);
