@@ -44,6 +44,14 @@ QString open_path(const QString& path)
 #endif
 }
 
+// The icon in an image file; a null icon when the file is missing or holds
+// no readable image (QIcon itself would give a non-null but empty icon).
+QIcon icon_from_file(const QString& file)
+{
+    QIcon icon(file);
+    return icon.availableSizes().isEmpty() ? QIcon() : icon;
+}
+
 } // namespace
 
 QImage darkened_image(const QImage& image)
@@ -69,7 +77,7 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
     if (!path) {
         setFixedSize(4, config.get_icon_size().height());
         if (this->icon_path)
-            setIcon(QIcon(*this->icon_path));
+            setIcon(icon_from_file(*this->icon_path));
     } else {
         setFixedSize(config.get_button_size());
         set_button_icon(false);
@@ -98,7 +106,7 @@ void ProgramButton::set_icon_scale(double scale)
 QIcon ProgramButton::resolve_icon()
 {
     if (icon_path)
-        return QIcon(*icon_path);
+        return icon_from_file(*icon_path);
     if (path && !path->isEmpty())
         return icon_provider.icon(QFileInfo(*path));
     return QIcon();
