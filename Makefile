@@ -8,7 +8,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES = cmake make g++ pkg-config \
 	qt6-base-dev qt6-qpa-plugins libxcb1-dev nlohmann-json3-dev \
 	libcurl4-openssl-dev libbenchmark-dev \
-	xvfb xauth openbox x11-utils x11-xserver-utils xdotool fonts-dejavu-core
+	xvfb xauth openbox x11-utils x11-xserver-utils xdotool fonts-dejavu-core \
+	python3 openssl ca-certificates
 
 .PHONY: all deps configure build run test bench images clean
 
