@@ -52,6 +52,12 @@ QIcon icon_from_file(const QString& file)
     return icon.availableSizes().isEmpty() ? QIcon() : icon;
 }
 
+QFileIconProvider& shared_icon_provider()
+{
+    static auto* provider = new QFileIconProvider; // lives until the process ends
+    return *provider;
+}
+
 } // namespace
 
 QImage darkened_image(const QImage& image)
@@ -70,6 +76,7 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
     , name(name)
     , path(path)
     , config(config)
+    , icon_provider(shared_icon_provider())
 {
     if (icon_path && !icon_path->isEmpty())
         this->icon_path = join_base_path(*icon_path);
@@ -90,6 +97,16 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
         setToolTip(name);
         connect(this, &QPushButton::clicked, this, &ProgramButton::launch_program);
     }
+}
+
+QSize ProgramButton::sizeHint() const
+{
+    return minimumSize();
+}
+
+QSize ProgramButton::minimumSizeHint() const
+{
+    return minimumSize();
 }
 
 double ProgramButton::get_icon_scale() const

@@ -30,10 +30,16 @@ public:
     void animate_icon_scale(double target_scale);
     void launch_program();
 
+    // The button's size is fixed; no text is measured for it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QString name;
     std::optional<QString> path;
     ConfigManager& config;
-    QFileIconProvider icon_provider;
+    // Shared by all buttons: it keeps the icons it has made, so a rebuilt row
+    // does not decode the same pictures again.
+    QFileIconProvider& icon_provider;
     std::optional<QString> icon_path;
     QPropertyAnimation* animation = nullptr;
 

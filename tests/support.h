@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,7 +40,15 @@ public:
             saved = -1;
             QFile file(path);
             file.open(QIODevice::ReadOnly);
-            captured = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            // Messages of Qt and of the test framework are not the program's log.
+            for (const QString& line : lines) {
+                static const QStringList framework = {"QWARN", "QDEBUG", "QINFO", "QSYSTEM", "QCRITICAL", "QFATAL",
+                                                      "   Loc: ["};
+                if (std::none_of(framework.begin(), framework.end(),
+                                 [&](const QString& prefix) { return line.startsWith(prefix); }))
+                    captured << line;
+            }
         }
         return captured;
     }
