@@ -1,9 +1,13 @@
 #include "dock.h"
+#include "singleton_checker.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    if (is_already_running(argc, argv))
+        return 0;
+
     QApplication app(argc, argv);
     Dock dock;
     dock.show();

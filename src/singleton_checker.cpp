@@ -1,0 +1,344 @@
+#include "singleton_checker.h"
+
+#include "base_path.h"
+#include "console.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include "singleton_checker_win.h"
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+QString lock_file_path;
+
+namespace {
+
+constexpr qint64 MAX_LOCK_FILE_BYTES = 4096;
+
+enum class Placement { placed, target_exists, failed };
+
+struct LockContent
+{
+    bool readable_file = false; // false: the file itself could not be read
+    bool has_pid = false;       // false: the content is not a number
+    long long pid = 0;
+    QString error;
+};
+
+QString current_pid_text()
+{
+    return QString::number(QCoreApplication::applicationPid());
+}
+
+#ifndef Q_OS_WIN
+QString errno_text(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+#endif
+
+// The new lock is written into a file of its own first, so that no other
+// start can ever read a half-written lock of a live instance.
+bool write_pid_file(const QString& path, QString& error)
+{
+    const QByteArray pid = current_pid_text().toLatin1();
+#ifdef Q_OS_WIN
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(pid) != pid.size()) {
+        error = file.errorString();
+        file.remove();
+        return false;
+    }
+    return true;
+#else
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData()); // left behind by a crashed start with our ID
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno_text(errno);
+        return false;
+    }
+    const bool written = ::write(fd, pid.constData(), size_t(pid.size())) == pid.size();
+    const int write_errno = errno;
+    ::close(fd);
+    if (!written) {
+        error = errno_text(write_errno);
+        ::unlink(name.constData());
+        return false;
+    }
+    return true;
+#endif
+}
+
+// Moves the written file to the lock's name; without `replace` only when no
+// lock exists yet, atomically, so that of two simultaneous starts one wins.
+Placement place_lock(const QString& from, const QString& to, bool replace, QString& error)
+{
+#ifdef Q_OS_WIN
+    bool already_exists = false;
+    const std::wstring failure = move_file_win(QDir::toNativeSeparators(from).toStdWString(),
+                                               QDir::toNativeSeparators(to).toStdWString(), replace, already_exists);
+    if (failure.empty())
+        return Placement::placed;
+    error = QString::fromStdWString(failure);
+    return already_exists ? Placement::target_exists : Placement::failed;
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (replace) {
+        // rename() replaces a symbolic link itself, never what it points to.
+        if (::rename(source.constData(), target.constData()) == 0)
+            return Placement::placed;
+    } else if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Placement::placed;
+    }
+    const int code = errno;
+    error = errno_text(code);
+    return code == EEXIST ? Placement::target_exists : Placement::failed;
+#endif
+}
+
+QByteArray read_lock_bytes(const QString& path, bool& ok, QString& error)
+{
+    ok = false;
+#ifdef Q_OS_WIN
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        error = QStringLiteral("não é um arquivo comum");
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return {};
+    }
+    ok = true;
+    return file.read(MAX_LOCK_FILE_BYTES);
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno_text(errno);
+        return {};
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = QStringLiteral("não é um arquivo comum");
+        ::close(fd);
+        return {};
+    }
+    QByteArray bytes(MAX_LOCK_FILE_BYTES, '\0');
+    const ssize_t length = ::read(fd, bytes.data(), size_t(bytes.size()));
+    const int read_errno = errno;
+    ::close(fd);
+    if (length < 0) {
+        error = errno_text(read_errno);
+        return {};
+    }
+    bytes.truncate(length);
+    ok = true;
+    return bytes;
+#endif
+}
+
+// The ID in the lock: the whole content, white space around it removed, must
+// be a decimal whole number (a sign is accepted).
+LockContent read_lock(const QString& path)
+{
+    LockContent content;
+    const QByteArray bytes = read_lock_bytes(path, content.readable_file, content.error);
+    if (!content.readable_file)
+        return content;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = QString(decoder.decode(bytes)).trimmed();
+    if (decoder.hasError() || text.isEmpty())
+        return content;
+    const QChar first = text.front();
+    const QStringView digits = (first == QLatin1Char('+') || first == QLatin1Char('-')) ? QStringView(text).mid(1)
+                                                                                          : QStringView(text);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        }))
+        return content;
+    content.pid = text.toLongLong(&content.has_pid);
+    return content;
+}
+
+// The process test, with its log lines.
+bool process_is_running(long long pid)
+{
+    QString error;
+    switch (query_process(pid, error)) {
+    case ProcessState::running:
+        return true;
+    case ProcessState::not_running:
+        print_line(QStringLiteral("[INFO] PID %1 não está ativo.").arg(pid));
+        return false;
+    case ProcessState::unknown:
+        print_line(QStringLiteral("[ERROR] Erro ao verificar PID %1: %2").arg(pid).arg(error));
+        return false;
+    }
+    return false;
+}
+
+void remove_lock_file_at_exit()
+{
+    remove_lock_file();
+}
+
+void register_removal_at_exit()
+{
+    static bool registered = false;
+    if (!registered)
+        registered = std::atexit(remove_lock_file_at_exit) == 0;
+}
+
+bool run_unguarded(const QString& reason)
+{
+    print_line(QStringLiteral("[WARNING] Não foi possível criar o arquivo de lock: %1. O programa inicia sem "
+                              "a verificação de instância única.")
+                   .arg(reason));
+    return false;
+}
+
+} // namespace
+
+QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder)
+{
+    const QString folder = windows ? temp_folder : runtime_folder;
+    const QString path = QDir(folder).filePath(QStringLiteral("dock_app.lock"));
+    return windows ? QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')) : path;
+}
+
+ProcessState query_process(long long pid, QString& error)
+{
+#ifdef Q_OS_WIN
+    std::wstring failure;
+    const int exists = process_exists_win(pid, failure);
+    if (exists < 0) {
+        error = QString::fromStdWString(failure);
+        return ProcessState::unknown;
+    }
+    return exists ? ProcessState::running : ProcessState::not_running;
+#else
+    // kill() reads 0 and negative IDs as process groups: never ask it those.
+    if (pid <= 0 || pid > INT_MAX) {
+        error = QStringLiteral("o PID deve ser um número inteiro positivo");
+        return ProcessState::unknown;
+    }
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+        return ProcessState::running;
+    if (errno == ESRCH)
+        return ProcessState::not_running;
+    error = errno_text(errno);
+    return ProcessState::unknown;
+#endif
+}
+
+bool is_already_running(int& argc, char** argv)
+{
+    if (lock_file_path.isEmpty()) {
+#ifdef Q_OS_WIN
+        lock_file_path = choose_lock_file_path(true, QDir::tempPath(), QString());
+#else
+        lock_file_path = choose_lock_file_path(
+            false, QString(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+#endif
+    }
+    print_line(QStringLiteral("[INFO] Verificando se já existe uma instância do programa."));
+
+    const QString written = lock_file_path + QLatin1Char('.') + current_pid_text() + QStringLiteral(".tmp");
+    QString error;
+    if (!write_pid_file(written, error))
+        return run_unguarded(error);
+
+    const Placement first = place_lock(written, lock_file_path, false, error);
+    if (first == Placement::placed) {
+        register_removal_at_exit();
+        return false;
+    }
+    if (first == Placement::failed) {
+        QFile::remove(written);
+        return run_unguarded(error);
+    }
+
+    const LockContent content = read_lock(lock_file_path);
+    if (!content.readable_file) {
+        QFile::remove(written);
+        print_line(QStringLiteral("[WARNING] Não foi possível ler o arquivo de lock: %1. O programa inicia sem "
+                                  "a verificação de instância única.")
+                       .arg(content.error));
+        return false;
+    }
+    if (!content.has_pid) {
+        print_line(QStringLiteral(
+            "[ERROR] Não foi possível ler o PID do arquivo de lock. Prosseguindo com a criação do lock."));
+    } else {
+        // A lock holding our own ID was left by an earlier run that had it.
+        const bool ours = content.pid == QCoreApplication::applicationPid();
+        if (!ours && process_is_running(content.pid)) {
+            QFile::remove(written);
+            print_line(QStringLiteral("[INFO] Um processo com PID %1 está em execução. Exibindo mensagem de aviso.")
+                           .arg(content.pid));
+            show_already_running_message(argc, argv);
+            return true;
+        }
+        print_line(QStringLiteral("[INFO] Nenhum processo ativo encontrado para o PID %1. Prosseguindo.")
+                       .arg(content.pid));
+    }
+
+    if (place_lock(written, lock_file_path, true, error) != Placement::placed) {
+        QFile::remove(written);
+        return run_unguarded(error);
+    }
+    register_removal_at_exit();
+    return false;
+}
+
+void show_already_running_message(int& argc, char** argv)
+{
+    std::unique_ptr<QApplication> own_application;
+    if (!QCoreApplication::instance())
+        own_application = std::make_unique<QApplication>(argc, argv);
+
+    QMessageBox box;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(QStringLiteral("Aviso"));
+    box.setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    box.setText(QStringLiteral("Já existe uma instância do programa aberta."));
+    box.exec();
+    print_line(QStringLiteral("[INFO] Mensagem de aviso exibida."));
+}
+
+void remove_lock_file()
+{
+    const QFileInfo lock(lock_file_path);
+    if (!lock.isSymLink() && lock.isFile()) {
+        print_line(QStringLiteral("[INFO] Removendo arquivo de lock: ") + lock_file_path);
+        QFile file(lock_file_path);
+        if (!file.remove())
+            print_line(QStringLiteral("[ERROR] Falha ao remover o arquivo de lock: ") + file.errorString());
+    } else {
+        print_line(QStringLiteral("[INFO] Arquivo de lock não encontrado para remoção: ") + lock_file_path);
+    }
+}

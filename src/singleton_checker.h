@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// Keeps one instance of the dock running at a time through a lock file that
+// holds the running instance's process ID.
+
+// Where the lock file lives, fixed at the first check. Tests may set it
+// before calling is_already_running.
+extern QString lock_file_path;
+
+// The lock file's place: the per-user temporary folder on Windows, the
+// per-user runtime folder elsewhere (a shared /tmp would let one user's
+// dock stop another user's).
+QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder);
+
+// True when another instance runs: the warning has then been shown and
+// closed. False when this process has taken the lock (or could not, in
+// which case it runs without the guard rather than not at all).
+bool is_already_running(int& argc, char** argv);
+
+// Shows the warning box and returns when the user has closed it; makes the
+// application object it needs when none exists yet.
+void show_already_running_message(int& argc, char** argv);
+
+// Deletes the lock file if it exists; registered to run at a normal exit
+// and called by the language restart.
+void remove_lock_file();
+
+enum class ProcessState { running, not_running, unknown };
+
+// Whether a process with that ID exists, whatever program it belongs to;
+// `error` describes a query that failed (state unknown).
+ProcessState query_process(long long pid, QString& error);

@@ -1,0 +1,57 @@
+#include "singleton_checker_win.h"
+
+#include <windows.h>
+
+namespace {
+
+std::wstring error_text(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length ? std::wstring(buffer, length) : L"Windows error " + std::to_wstring(code);
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+int process_exists_win(long long pid, std::wstring& error)
+{
+    if (pid <= 0 || pid > 0xFFFFFFFFLL) {
+        error = error_text(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_INVALID_PARAMETER)
+            return 0; // no process has that ID
+        if (code == ERROR_ACCESS_DENIED)
+            return 1; // another user's process
+        error = error_text(code);
+        return -1;
+    }
+    DWORD exit_code = 0;
+    const BOOL queried = GetExitCodeProcess(process, &exit_code);
+    CloseHandle(process);
+    if (!queried) {
+        error = error_text(GetLastError());
+        return -1;
+    }
+    return exit_code == STILL_ACTIVE ? 1 : 0;
+}
+
+std::wstring move_file_win(const std::wstring& from, const std::wstring& to, bool replace, bool& already_exists)
+{
+    already_exists = false;
+    if (MoveFileExW(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0))
+        return {};
+    const DWORD code = GetLastError();
+    already_exists = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+    return error_text(code);
+}

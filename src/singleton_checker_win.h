@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The lock file's operating-system calls on Windows; windows.h only.
+
+// 1: a process with that ID exists, 0: none has it, -1: the query failed
+// (`error` then holds Windows' description).
+int process_exists_win(long long pid, std::wstring& error);
+
+// Moves a file into place; without `replace`, fails when the target exists
+// (`already_exists` is then set). Empty result on success, else the error.
+std::wstring move_file_win(const std::wstring& from, const std::wstring& to, bool replace, bool& already_exists);
