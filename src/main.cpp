@@ -1,3 +1,4 @@
+#include "analytics.h"
 #include "dock.h"
 #include "singleton_checker.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     if (is_already_running(argc, argv))
         return 0;
+    track_usage();
 
     QApplication app(argc, argv);
     Dock dock;
