@@ -158,7 +158,11 @@ void Dock::update_always_on_top()
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
     if (config->get_always_on_top())
         flags |= Qt::WindowStaysOnTopHint;
-    setWindowFlags(flags);
+    // setWindowFlags() hides the window and shows it again even when the
+    // hints stay the same, and the window manager drops its states in
+    // between: the window is left alone unless the hint changes.
+    if ((windowFlags() & ~Qt::WindowType_Mask) != flags)
+        setWindowFlags(flags);
     hide_from_taskbar(winId());
     show();
 #ifndef Q_OS_WIN
