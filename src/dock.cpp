@@ -2,6 +2,7 @@
 
 #include "base_path.h"
 #include "program_button.h"
+#include "settings_window.h"
 #include "translator.h"
 #include "window_effects.h"
 
@@ -126,6 +127,19 @@ void Dock::create_ui()
     auto* settings_button = new ProgramButton(QStringLiteral("Configurações"), QStringLiteral("settings"), *config,
                                               join_base_path(QStringLiteral("assets/settings_icon.png")));
     layout->addWidget(settings_button);
+    // After the button's own connection: a click runs launch_program first.
+    connect(settings_button, &QPushButton::clicked, this, &Dock::open_settings);
+}
+
+void Dock::open_settings()
+{
+    if (settings_window && settings_window->isVisible()) {
+        settings_window->raise();
+        settings_window->activateWindow();
+        return;
+    }
+    settings_window = std::make_unique<SettingsWindow>(*config, *this);
+    settings_window->show();
 }
 
 void Dock::update_ui()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QHBoxLayout;
+class SettingsWindow;
 
 struct DockMargins
 {
@@ -43,11 +44,16 @@ public:
     void update_ui();
     void update_position();
     void update_always_on_top();
+    // Opens the settings window, or raises the one that is open.
+    void open_settings();
 
     std::unique_ptr<ConfigManager> config;
     QHBoxLayout* layout = nullptr;
     // The entries as read at construction or at the last update_ui.
     ordered_json programs;
+    // The settings window last opened; a closed one is only hidden until the
+    // next opening replaces it.
+    std::unique_ptr<SettingsWindow> settings_window;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -213,6 +213,27 @@ void register_removal_at_exit()
         registered = std::atexit(remove_lock_file_at_exit) == 0;
 }
 
+#ifndef Q_OS_WIN
+// A process that has ended but not yet been reaped by its parent still has
+// its ID, yet runs no more: it must not keep a new dock from starting.
+bool is_zombie(long long pid)
+{
+#ifdef Q_OS_LINUX
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    // "pid (name) S ...": the state follows the last ')', as the name may hold one.
+    const qsizetype end_of_name = line.lastIndexOf(')');
+    return end_of_name >= 0 && end_of_name + 2 < line.size()
+        && (line[end_of_name + 2] == 'Z' || line[end_of_name + 2] == 'X');
+#else
+    Q_UNUSED(pid);
+    return false;
+#endif
+}
+#endif
+
 bool run_unguarded(const QString& reason)
 {
     print_line(QStringLiteral("[WARNING] Não foi possível criar o arquivo de lock: %1. O programa inicia sem "
@@ -247,7 +268,7 @@ ProcessState query_process(long long pid, QString& error)
         return ProcessState::unknown;
     }
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
-        return ProcessState::running;
+        return is_zombie(pid) ? ProcessState::not_running : ProcessState::running;
     if (errno == ESRCH)
         return ProcessState::not_running;
     error = errno_text(errno);
@@ -313,6 +334,16 @@ bool is_already_running(int& argc, char** argv)
     }
     register_removal_at_exit();
     return false;
+}
+
+void restore_lock_file()
+{
+    const QString written = lock_file_path + QLatin1Char('.') + current_pid_text() + QStringLiteral(".tmp");
+    QString error;
+    if (!write_pid_file(written, error) || place_lock(written, lock_file_path, true, error) != Placement::placed) {
+        QFile::remove(written);
+        print_line(QStringLiteral("[WARNING] Não foi possível recriar o arquivo de lock: ") + error);
+    }
 }
 
 void show_already_running_message(int& argc, char** argv)

@@ -27,6 +27,10 @@ void show_already_running_message(int& argc, char** argv);
 // and called by the language restart.
 void remove_lock_file();
 
+// Writes this process's ID into the lock file again, after a restart that
+// removed it could not start the new run.
+void restore_lock_file();
+
 enum class ProcessState { running, not_running, unknown };
 
 // Whether a process with that ID exists, whatever program it belongs to;

@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 64> SOURCE_TEXTS = {
+const std::array<const char*, 65> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -33,7 +33,7 @@ const std::array<const char*, 64> SOURCE_TEXTS = {
     "Language:", "Contact:", "This version is totally free to use", "Acknowledgements", "Restart Required",
     "The application needs to be restarted.",
     // Add Program dialog (also "Add Program")
-    "Program Path", "Browse...", "Add", "Select Program", "Executables (*.exe)", "Empty Fields",
+    "Program Path", "Browse...", "Add", "Select Program", "Executables (*.exe)", "All Files (*)", "Empty Fields",
     "Please select a file.",
     // Add Windows Module dialog: "Add Windows Module", "Add"
     // Background image chooser
@@ -48,8 +48,9 @@ const std::array<const char*, 6> POSITION_NAMES = {"Left", "Center", "Right", "T
 // The handler takes the first effect whose translation equals the chosen item.
 const std::array<const char*, 3> HOVER_EFFECTS = {"Darken", "Enlarge", "Shrink"};
 // Handed to file dialogs, which read the pattern in the trailing parentheses.
-const std::array<std::pair<const char*, const char*>, 2> FILE_FILTERS = {{
+const std::array<std::pair<const char*, const char*>, 3> FILE_FILTERS = {{
     {"Executables (*.exe)", "(*.exe)"},
+    {"All Files (*)", "(*)"},
     {"Images (*.png)", "(*.png)"},
 }};
 

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +64,7 @@ private slots:
     void lock_contents_data();
     void lock_contents();
     void running_instance_shows_the_warning();
+    void ended_but_unreaped_process_does_not_count();
     void lock_removal();
     void lock_place_data();
     void lock_place();
@@ -153,6 +156,29 @@ void TestSingletonChecker::running_instance_shows_the_warning()
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"dock_app.lock"});
     other.kill();
     other.waitForFinished();
+}
+
+void TestSingletonChecker::ended_but_unreaped_process_does_not_count()
+{
+    // QProcess reaps its children at once; a plain fork keeps the ended
+    // child as a zombie until waitpid, like a crashed dock whose parent
+    // has not looked yet.
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0)
+        _exit(0);
+    const auto state_letter = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return '?';
+        const QByteArray line = stat.readAll();
+        const qsizetype end_of_name = line.lastIndexOf(')');
+        return end_of_name >= 0 && end_of_name + 2 < line.size() ? line[end_of_name + 2] : '?';
+    };
+    QTRY_COMPARE(state_letter(), 'Z');
+    QString error;
+    QCOMPARE(query_process(pid, error), ProcessState::not_running);
+    QCOMPARE(waitpid(pid, nullptr, 0), pid);
 }
 
 void TestSingletonChecker::lock_removal()

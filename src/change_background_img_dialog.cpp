@@ -1,0 +1,180 @@
+#include "change_background_img_dialog.h"
+
+#include "base_path.h"
+#include "translator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const QSize THUMBNAIL_SIZE(100, 100);
+
+std::filesystem::path to_fs_path(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString from_fs_name(const std::filesystem::path& name)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(name.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(name.native()));
+#endif
+}
+
+// The names of a folder's entries in the order the file system gives them,
+// hidden ones included. A folder that cannot be listed, also part way,
+// gives no names and the platform's reason in `error`.
+QStringList folder_entry_names(const QString& folder, QString& error)
+{
+    QStringList names;
+    std::error_code code;
+    std::filesystem::directory_iterator entry(to_fs_path(folder), code);
+    for (const std::filesystem::directory_iterator end; !code && entry != end; entry.increment(code))
+        names << from_fs_name(entry->path().filename());
+    if (code) {
+        error = QString::fromLocal8Bit(code.message());
+        return {};
+    }
+    return names;
+}
+
+QString backgrounds_folder()
+{
+    return QDir(base_path()).filePath(QStringLiteral("assets/backgrounds"));
+}
+
+} // namespace
+
+QString custom_image_name(const QString& file_name)
+{
+    return QString(file_name).replace(QLatin1String(".png"), QLatin1String("_custom.png"), Qt::CaseSensitive);
+}
+
+QString copy_file_over(const QString& source, const QString& target)
+{
+    std::error_code code;
+    if (std::filesystem::equivalent(to_fs_path(source), to_fs_path(target), code))
+        return QStringLiteral("'%1' and '%2' are the same file").arg(source, target);
+
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return input.errorString();
+    // Until commit, everything goes to a temporary file beside the target,
+    // which the destructor removes when the copy is given up.
+    QSaveFile output(target);
+    if (!output.open(QIODevice::WriteOnly))
+        return output.errorString();
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = input.read(buffer.data(), buffer.size());
+        if (count < 0)
+            return input.errorString();
+        if (count == 0)
+            break;
+        if (output.write(buffer.constData(), count) != count)
+            return output.errorString();
+    }
+    if (!output.commit())
+        return output.errorString();
+    return {};
+}
+
+ChangeBackgroundImageDialog::ChangeBackgroundImageDialog()
+    : QDialog()
+{
+    setWindowTitle(translate(QStringLiteral("Select Background Image")));
+    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    setFixedSize(400, 500);
+
+    auto* layout = new QVBoxLayout(this);
+    image_list = new QListWidget(this);
+    image_list->setIconSize(THUMBNAIL_SIZE);
+    layout->addWidget(image_list);
+
+    auto* buttons = new QVBoxLayout();
+    select_button = new QPushButton(translate(QStringLiteral("Select")), this);
+    connect(select_button, &QPushButton::clicked, this, &ChangeBackgroundImageDialog::accept);
+    buttons->addWidget(select_button);
+    add_custom_button = new QPushButton(translate(QStringLiteral("Add Custom Image")), this);
+    connect(add_custom_button, &QPushButton::clicked, this, &ChangeBackgroundImageDialog::add_custom_background);
+    buttons->addWidget(add_custom_button);
+    layout->addLayout(buttons);
+
+    folder_listed = load_images().isEmpty();
+}
+
+QString ChangeBackgroundImageDialog::load_images()
+{
+    image_list->clear();
+    const QDir folder(backgrounds_folder());
+    QString error;
+    const QStringList names = folder_entry_names(folder.path(), error);
+    for (const QString& name : names) {
+        if (!name.endsWith(QLatin1String(".png"), Qt::CaseSensitive))
+            continue;
+        // Loaded in full and scaled anew on every fill.
+        const QPixmap image(folder.filePath(name));
+        if (image.isNull())
+            continue;
+        const QPixmap thumbnail = image.scaled(THUMBNAIL_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image_list->addItem(new QListWidgetItem(QIcon(thumbnail), name));
+    }
+    return error;
+}
+
+void ChangeBackgroundImageDialog::add_custom_background()
+{
+    const QString chosen = QFileDialog::getOpenFileName(this, translate(QStringLiteral("Select Custom Image")),
+                                                        QString(), translate(QStringLiteral("Images (*.png)")));
+    if (chosen.isEmpty())
+        return;
+    add_custom_image(chosen);
+}
+
+void ChangeBackgroundImageDialog::add_custom_image(const QString& source)
+{
+    const QString target = QDir(backgrounds_folder()).filePath(custom_image_name(QFileInfo(source).fileName()));
+    QString error = copy_file_over(source, target);
+    if (error.isEmpty())
+        error = load_images();
+    if (!error.isEmpty())
+        QMessageBox::critical(this, translate(QStringLiteral("Error copying the file:")), error);
+}
+
+std::optional<QString> ChangeBackgroundImageDialog::get_selected_image() const
+{
+    const QListWidgetItem* current = image_list->currentItem();
+    if (!current)
+        return std::nullopt;
+    return QDir::toNativeSeparators(
+        QDir(base_path()).filePath(QStringLiteral("assets/backgrounds/") + current->text()));
+}
+
+int ChangeBackgroundImageDialog::exec()
+{
+    if (!folder_listed) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}

@@ -1,0 +1,96 @@
+#include "change_separator_icon_dialog.h"
+
+#include "base_path.h"
+#include "translator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::filesystem::path to_fs_path(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString from_fs_name(const std::filesystem::path& name)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(name.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(name.native()));
+#endif
+}
+
+// The names of a folder's entries in the order the file system gives them,
+// hidden ones included; empty when the folder cannot be listed.
+QStringList folder_entry_names(const QString& folder)
+{
+    QStringList names;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(to_fs_path(folder), error);
+    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error))
+        names << from_fs_name(entry->path().filename());
+    return error ? QStringList() : names;
+}
+
+} // namespace
+
+ChangeSeparatorIconDialog::ChangeSeparatorIconDialog()
+    : QDialog()
+{
+    setWindowTitle(translate(QStringLiteral("Choose Separator Icon")));
+    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(translate(QStringLiteral("Choose a new icon for the separator:")), this));
+    icon_list = new QListWidget(this);
+    layout->addWidget(icon_list);
+    load_icons();
+    confirm_button = new QPushButton(translate(QStringLiteral("Confirm")), this);
+    connect(confirm_button, &QPushButton::clicked, this, &ChangeSeparatorIconDialog::accept);
+    layout->addWidget(confirm_button);
+
+    selected_icon = std::nullopt;
+}
+
+void ChangeSeparatorIconDialog::load_icons()
+{
+    const QDir folder(QDir(base_path()).filePath(QStringLiteral("assets/seps")));
+    if (!folder.exists())
+        return;
+    for (const QString& name : folder_entry_names(folder.path())) {
+        if (!name.endsWith(QLatin1String(".png"), Qt::CaseSensitive))
+            continue;
+        const QString full_path = folder.filePath(name);
+        auto* item = new QListWidgetItem(QIcon(full_path), name);
+        item->setData(Qt::UserRole, full_path);
+        icon_list->addItem(item);
+    }
+}
+
+std::optional<QString> ChangeSeparatorIconDialog::get_selected_icon() const
+{
+    return selected_icon;
+}
+
+void ChangeSeparatorIconDialog::accept()
+{
+    const QList<QListWidgetItem*> selected = icon_list->selectedItems();
+    if (!selected.isEmpty())
+        selected_icon = selected.first()->data(Qt::UserRole).toString();
+    QDialog::accept();
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "config_manager.h"
+
+#include <QDialog>
+
+class Dock;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QListWidget;
+class QListWidgetItem;
+class QSlider;
+class QTabWidget;
+
+Q_DECLARE_METATYPE(ordered_json)
+
+// The modeless settings window. Every edit goes at once into the store, onto
+// the dock and into config.json; there is nothing to apply or cancel.
+class SettingsWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SettingsWindow(ConfigManager& config, Dock& dock);
+
+    void create_icons_tab();
+    void create_position_tab();
+    void create_customization_tab();
+    void create_general_tab();
+
+    // Icons tab
+    void load_programs();
+    void icon_size_changed(int value);
+    void spacing_changed(int value);
+    void program_order_changed();
+    void add_program();
+    void add_windows_module();
+    void add_separator();
+    void add_folder();
+    void remove_program();
+    void change_separator_icon(QListWidgetItem* row);
+
+    // Positioning tab
+    void margin_left_changed(int value);
+    void margin_right_changed(int value);
+    void margin_top_changed(int value);
+    void margin_bottom_changed(int value);
+    void horizontal_position_changed(const QString& text);
+    void vertical_position_changed(const QString& text);
+    void always_on_top_changed(bool checked);
+
+    // Customization tab
+    void update_background_color_button();
+    void update_border_color_button();
+    void transparency_changed(int value);
+    void border_size_changed(int value);
+    void border_round_changed(int value);
+    void select_background_color();
+    void select_border_color();
+    void background_type_changed();
+    void select_background_image();
+    void hover_effect_changed(const QString& text);
+
+    // General tab
+    void language_changed(const QString& text);
+    void show_acknowledgements();
+    void reload_ui();
+
+    ConfigManager& config;
+    Dock& dock;
+    QTabWidget* tab_widget = nullptr;
+    QWidget* icons_tab = nullptr;
+    QWidget* position_tab = nullptr;
+    QWidget* customization_tab = nullptr;
+    QWidget* general_tab = nullptr;
+
+    QSlider* icon_size_slider = nullptr;
+    QLabel* icon_size_label = nullptr;
+    QSlider* spacing_slider = nullptr;
+    QLabel* spacing_label = nullptr;
+    QListWidget* program_list = nullptr;
+
+    QSpinBox* margin_left_spinbox = nullptr;
+    QSpinBox* margin_right_spinbox = nullptr;
+    QSpinBox* margin_top_spinbox = nullptr;
+    QSpinBox* margin_bottom_spinbox = nullptr;
+    QComboBox* horizontal_position_combo = nullptr;
+    QComboBox* vertical_position_combo = nullptr;
+    QCheckBox* always_on_top_checkbox = nullptr;
+
+    QSlider* transparency_slider = nullptr;
+    QLabel* transparency_label = nullptr;
+    QSpinBox* border_size_spinbox = nullptr;
+    QLabel* border_size_label = nullptr;
+    QSpinBox* border_round_spinbox = nullptr;
+    QLabel* border_round_label = nullptr;
+    QPushButton* background_color_button = nullptr;
+    QRadioButton* radio_color = nullptr;
+    QRadioButton* radio_image = nullptr;
+    QPushButton* select_image_button = nullptr;
+    QPushButton* border_color_button = nullptr;
+    QComboBox* hover_effect_combo = nullptr;
+
+    QComboBox* language_combo = nullptr;
+
+private:
+    void run_add_sequence(const ordered_json& entry);
+};
+
+// The dark look of the settings window and of the boxes it opens.
+extern const char* const SETTINGS_STYLE_SHEET;
+
+// The untranslated text of the Acknowledgements box.
+QString credits_text();
+
+// The name of a folder entry: the chosen path's text after its last "/".
+QString folder_entry_name(const QString& folder_path);
