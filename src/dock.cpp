@@ -134,6 +134,9 @@ void Dock::create_ui()
 void Dock::open_settings()
 {
     if (settings_window && settings_window->isVisible()) {
+        // A minimised window is still open: bring it back rather than build another.
+        if (settings_window->isMinimized())
+            settings_window->setWindowState(settings_window->windowState() & ~Qt::WindowMinimized);
         settings_window->raise();
         settings_window->activateWindow();
         return;

@@ -167,8 +167,10 @@ void TestSettingsWindow::one_window_at_a_time()
     QCOMPARE(dock->settings_window.get(), &first);
 
     first.showMinimized();
+    QVERIFY(first.isMinimized());
     dock->open_settings();
     QCOMPARE(dock->settings_window.get(), &first);
+    QVERIFY(!first.isMinimized()); // brought back, not rebuilt
 
     QPointer<SettingsWindow> closed = &first;
     first.close();
