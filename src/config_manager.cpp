@@ -17,7 +17,9 @@ const QString DEFAULT_BACKGROUND_IMAGE = QStringLiteral("assets/backgrounds/fanc
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString& error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // commit() ignores a failed flush of the write buffer (a full disk) and
+    // would rename the cut-off file over the good one: flush first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         error = file.errorString();
         return false;
     }
@@ -195,7 +197,10 @@ QString ConfigManager::text_value(const char* key, const QString& fallback) cons
 
 QSize ConfigManager::get_button_size() const
 {
-    const int edge = get_icon_size().width() + 10;
+    // A hand-edited icon size near the int limit stops at the limit rather
+    // than wrapping round to a negative edge.
+    const int icon = get_icon_size().width();
+    const int edge = icon > std::numeric_limits<int>::max() - 10 ? std::numeric_limits<int>::max() : icon + 10;
     return QSize(edge, edge);
 }
 

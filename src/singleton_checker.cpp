@@ -39,9 +39,8 @@ enum class Placement { placed, target_exists, failed };
 
 struct LockContent
 {
-    bool readable_file = false; // false: the file itself could not be read
-    bool has_pid = false;       // false: the content is not a number
-    long long pid = 0;
+    bool readable_file = false;  // false: the file itself could not be read
+    std::optional<long long> pid; // no value: the content is not a number
     QString error;
 };
 
@@ -161,26 +160,12 @@ QByteArray read_lock_bytes(const QString& path, bool& ok, QString& error)
 #endif
 }
 
-// The ID in the lock: the whole content, white space around it removed, must
-// be a decimal whole number (a sign is accepted).
 LockContent read_lock(const QString& path)
 {
     LockContent content;
     const QByteArray bytes = read_lock_bytes(path, content.readable_file, content.error);
-    if (!content.readable_file)
-        return content;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = QString(decoder.decode(bytes)).trimmed();
-    if (decoder.hasError() || text.isEmpty())
-        return content;
-    const QChar first = text.front();
-    const QStringView digits = (first == QLatin1Char('+') || first == QLatin1Char('-')) ? QStringView(text).mid(1)
-                                                                                          : QStringView(text);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        }))
-        return content;
-    content.pid = text.toLongLong(&content.has_pid);
+    if (content.readable_file)
+        content.pid = parse_lock_pid(bytes);
     return content;
 }
 
@@ -243,6 +228,37 @@ bool run_unguarded(const QString& reason)
 }
 
 } // namespace
+
+std::optional<long long> parse_lock_pid(const QByteArray& content)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = QString(decoder.decode(content)).trimmed();
+    if (decoder.hasError() || text.isEmpty())
+        return std::nullopt;
+    const QChar first = text.front();
+    const QStringView digits = (first == QLatin1Char('+') || first == QLatin1Char('-')) ? QStringView(text).mid(1)
+                                                                                          : QStringView(text);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        }))
+        return std::nullopt;
+    bool ok = false;
+    const long long pid = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return pid;
+}
+
+LockVerdict judge_lock(std::optional<long long> pid, long long own_pid,
+                       const std::function<bool(long long)>& is_running)
+{
+    if (!pid)
+        return LockVerdict::unreadable;
+    // A lock holding our own ID was left by an earlier run that had it.
+    if (*pid == own_pid)
+        return LockVerdict::own;
+    return is_running(*pid) ? LockVerdict::other_running : LockVerdict::other_ended;
+}
 
 QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder)
 {
@@ -311,21 +327,22 @@ bool is_already_running(int& argc, char** argv)
                        .arg(content.error));
         return false;
     }
-    if (!content.has_pid) {
+    switch (judge_lock(content.pid, QCoreApplication::applicationPid(), process_is_running)) {
+    case LockVerdict::unreadable:
         print_line(QStringLiteral(
             "[ERROR] Não foi possível ler o PID do arquivo de lock. Prosseguindo com a criação do lock."));
-    } else {
-        // A lock holding our own ID was left by an earlier run that had it.
-        const bool ours = content.pid == QCoreApplication::applicationPid();
-        if (!ours && process_is_running(content.pid)) {
-            QFile::remove(written);
-            print_line(QStringLiteral("[INFO] Um processo com PID %1 está em execução. Exibindo mensagem de aviso.")
-                           .arg(content.pid));
-            show_already_running_message(argc, argv);
-            return true;
-        }
+        break;
+    case LockVerdict::other_running:
+        QFile::remove(written);
+        print_line(QStringLiteral("[INFO] Um processo com PID %1 está em execução. Exibindo mensagem de aviso.")
+                       .arg(*content.pid));
+        show_already_running_message(argc, argv);
+        return true;
+    case LockVerdict::own:
+    case LockVerdict::other_ended:
         print_line(QStringLiteral("[INFO] Nenhum processo ativo encontrado para o PID %1. Prosseguindo.")
-                       .arg(content.pid));
+                       .arg(*content.pid));
+        break;
     }
 
     if (place_lock(written, lock_file_path, true, error) != Placement::placed) {

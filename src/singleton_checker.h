@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 // Keeps one instance of the dock running at a time through a lock file that
 // holds the running instance's process ID.
@@ -30,6 +34,24 @@ void remove_lock_file();
 // Writes this process's ID into the lock file again, after a restart that
 // removed it could not start the new run.
 void restore_lock_file();
+
+// The ID a lock file's content names: the whole content, white space around
+// it removed, must be a decimal whole number (a sign is accepted). No value
+// for anything else: empty, not a number, not UTF-8, out of range.
+std::optional<long long> parse_lock_pid(const QByteArray& content);
+
+// What a start makes of a lock that is already there.
+enum class LockVerdict {
+    unreadable,    // no ID in it: take the lock over
+    own,           // our own ID, left by an earlier run of this process
+    other_running, // another instance runs: warn and end
+    other_ended,   // the process named is gone: take the lock over
+};
+
+// Judges the ID read from an existing lock. `is_running` is the process
+// test; it is asked only about an ID that is not `own_pid`.
+LockVerdict judge_lock(std::optional<long long> pid, long long own_pid,
+                       const std::function<bool(long long)>& is_running);
 
 enum class ProcessState { running, not_running, unknown };
 

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -52,6 +53,7 @@ private slots:
     void damaged_file_is_backed_up_and_replaced();
     void unknown_keys_keep_their_place();
     void icon_size_stores_the_width();
+    void huge_icon_size_gives_the_largest_button();
     void only_some_setters_save_at_once_data();
     void only_some_setters_save_at_once();
     void non_ascii_text_is_escaped();
@@ -153,6 +155,21 @@ void TestConfigManager::icon_size_stores_the_width()
     QCOMPARE(store.config["icon_size"], ordered_json(20));
     QCOMPARE(store.get_icon_size(), QSize(20, 20));
     QCOMPARE(store.get_button_size(), QSize(30, 30));
+}
+
+// A hand-edited size at the int limit once wrapped the button edge round to
+// a negative number (found by fuzz_config).
+void TestConfigManager::huge_icon_size_gives_the_largest_button()
+{
+    TempHome home;
+    home.write_config("{\"icon_size\": 2147483647}");
+    ConfigManager store;
+    QCOMPARE(store.get_icon_size(), QSize(INT_MAX, INT_MAX));
+    QCOMPARE(store.get_button_size(), QSize(INT_MAX, INT_MAX));
+    store.set_icon_size(QSize(INT_MAX - 10, 1));
+    QCOMPARE(store.get_button_size(), QSize(INT_MAX, INT_MAX));
+    store.set_icon_size(QSize(INT_MAX - 11, 1));
+    QCOMPARE(store.get_button_size(), QSize(INT_MAX - 1, INT_MAX - 1));
 }
 
 void TestConfigManager::only_some_setters_save_at_once_data()
