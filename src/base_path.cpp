@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include "base_path_win.h"
@@ -52,4 +54,30 @@ QString join_base_path(const QString& path)
     if (QDir::isAbsolutePath(path))
         return path;
     return QDir(base_path()).filePath(path);
+}
+
+QString choose_data_folder(bool base_writable, const QString& base, const QString& user_data)
+{
+    if (base_writable)
+        return base;
+    return QDir(user_data).filePath(QStringLiteral("OstrelSoftware-Zorvane"));
+}
+
+bool folder_is_writable(const QString& folder)
+{
+    const QString probe = QDir(folder).filePath(QStringLiteral(".zorvane-write-test-%1")
+                                                    .arg(QCoreApplication::applicationPid()));
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    file.remove();
+    return true;
+}
+
+QString writable_data_path()
+{
+    const QString base = base_path();
+    return choose_data_folder(folder_is_writable(base), base,
+                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }

@@ -58,10 +58,23 @@ QStringList folder_entry_names(const QString& folder, QString& error)
     return names;
 }
 
+const QString BACKGROUNDS = QStringLiteral("assets/backgrounds");
+
+// The images that come with the program.
 QString backgrounds_folder()
 {
-    return QDir(base_path()).filePath(QStringLiteral("assets/backgrounds"));
+    return QDir(base_path()).filePath(BACKGROUNDS);
 }
+
+// Where the user's own images go: the same folder, unless the program may
+// not write under base_path (an installed copy on Linux).
+QString user_backgrounds_folder()
+{
+    return QDir(writable_data_path()).filePath(BACKGROUNDS);
+}
+
+// Where an item's file lives; the text shows only its name.
+constexpr int PATH_ROLE = Qt::UserRole;
 
 } // namespace
 
@@ -94,7 +107,9 @@ QString copy_file_over(const QString& source, const QString& target)
         if (output.write(buffer.constData(), count) != count)
             return output.errorString();
     }
-    if (!output.commit())
+    // commit() ignores a failed flush of the write buffer (a full disk):
+    // flush first, so that a cut-off copy never replaces the target.
+    if (!output.flush() || !output.commit())
         return output.errorString();
     return {};
 }
@@ -126,8 +141,23 @@ ChangeBackgroundImageDialog::ChangeBackgroundImageDialog()
 QString ChangeBackgroundImageDialog::load_images()
 {
     image_list->clear();
-    const QDir folder(backgrounds_folder());
     QString error;
+    add_images_of(backgrounds_folder(), error);
+    if (!error.isEmpty())
+        return error;
+    // The user's own folder, when apart, follows; it need not exist yet.
+    const QString own = user_backgrounds_folder();
+    if (QDir(own) != QDir(backgrounds_folder()) && QFileInfo(own).isDir()) {
+        add_images_of(own, error);
+        if (!error.isEmpty())
+            image_list->clear();
+    }
+    return error;
+}
+
+void ChangeBackgroundImageDialog::add_images_of(const QString& folder_path, QString& error)
+{
+    const QDir folder(folder_path);
     const QStringList names = folder_entry_names(folder.path(), error);
     for (const QString& name : names) {
         if (!name.endsWith(QLatin1String(".png"), Qt::CaseSensitive))
@@ -137,9 +167,10 @@ QString ChangeBackgroundImageDialog::load_images()
         if (image.isNull())
             continue;
         const QPixmap thumbnail = image.scaled(THUMBNAIL_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        image_list->addItem(new QListWidgetItem(QIcon(thumbnail), name));
+        auto* item = new QListWidgetItem(QIcon(thumbnail), name);
+        item->setData(PATH_ROLE, folder.filePath(name));
+        image_list->addItem(item);
     }
-    return error;
 }
 
 void ChangeBackgroundImageDialog::add_custom_background()
@@ -153,7 +184,10 @@ void ChangeBackgroundImageDialog::add_custom_background()
 
 void ChangeBackgroundImageDialog::add_custom_image(const QString& source)
 {
-    const QString target = QDir(backgrounds_folder()).filePath(custom_image_name(QFileInfo(source).fileName()));
+    const QString folder = user_backgrounds_folder();
+    if (QDir(folder) != QDir(backgrounds_folder()))
+        QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(custom_image_name(QFileInfo(source).fileName()));
     QString error = copy_file_over(source, target);
     if (error.isEmpty())
         error = load_images();
@@ -166,8 +200,9 @@ std::optional<QString> ChangeBackgroundImageDialog::get_selected_image() const
     const QListWidgetItem* current = image_list->currentItem();
     if (!current)
         return std::nullopt;
+    const QString stored = current->data(PATH_ROLE).toString();
     return QDir::toNativeSeparators(
-        QDir(base_path()).filePath(QStringLiteral("assets/backgrounds/") + current->text()));
+        stored.isEmpty() ? QDir(base_path()).filePath(BACKGROUNDS + QLatin1Char('/') + current->text()) : stored);
 }
 
 int ChangeBackgroundImageDialog::exec()

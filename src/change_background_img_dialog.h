@@ -23,7 +23,10 @@ QString copy_file_over(const QString& source, const QString& target);
 
 // Lets the user pick the dock's background image from assets/backgrounds
 // under base_path, shown as 100 × 100 thumbnails, and add a PNG of their own
-// to that folder. Made for one use, without parent, run with exec; read with
+// to that folder. When the program may not write under base_path (an
+// installed copy), the user's images go to assets/backgrounds in
+// writable_data_path() instead and are listed after the installed ones.
+// Made for one use, without parent, run with exec; read with
 // get_selected_image after acceptance.
 class ChangeBackgroundImageDialog : public QDialog
 {
@@ -32,22 +35,22 @@ class ChangeBackgroundImageDialog : public QDialog
 public:
     ChangeBackgroundImageDialog();
 
-    // Empties the list and fills it again from the backgrounds folder, in the
-    // order the file system lists it: one item per name ending in ".png"
-    // (case-sensitive) that holds a readable picture, its thumbnail as icon
-    // and its file name as text. Leaves no current item. Returns an empty
-    // text, or the platform's reason why the folder could not be listed (the
-    // list then stays empty).
+    // Empties the list and fills it again from the backgrounds folder (then
+    // the user's own, when apart), in the order the file system lists it:
+    // one item per name ending in ".png" (case-sensitive) that holds a
+    // readable picture, its thumbnail as icon and its file name as text.
+    // Leaves no current item. Returns an empty text, or the platform's reason
+    // why a folder could not be listed (the list then stays empty).
     QString load_images();
 
     // Steps of Add Custom Image after the file is chosen: copies `source`
-    // into the backgrounds folder under custom_image_name, overwriting
+    // into the user's backgrounds folder under custom_image_name, overwriting
     // without asking, and fills the list again; on failure shows the error
     // box and leaves the list as it was.
     void add_custom_image(const QString& source);
 
-    // The absolute path of the list's current item (selected or not), or no
-    // value when there is none.
+    // The absolute path of the list's current item (selected or not), in
+    // native notation, or no value when there is none.
     std::optional<QString> get_selected_image() const;
 
     QListWidget* image_list = nullptr;
@@ -57,6 +60,11 @@ public:
     // built. When it could not, exec shows nothing and reports rejection, so
     // the caller stores nothing.
     bool folder_listed = false;
+
+private:
+    // Appends the readable PNG images of one folder; `error` is set when the
+    // folder cannot be listed.
+    void add_images_of(const QString& folder, QString& error);
 
 public slots:
     // Asks for a PNG file and hands it to add_custom_image; a cancelled file

@@ -19,22 +19,18 @@
 
 namespace {
 
+#ifndef Q_OS_WIN
+// On Windows the choice is made in program_button_win.
 const QStringList WINDOWS_MODULES = {QStringLiteral("My Computer"), QStringLiteral("Recycle Bin"),
                                      QStringLiteral("Control Panel"), QStringLiteral("Settings")};
+#endif
 
 // Opens what a path stands for; an empty result means success, anything
 // else is the platform's error text.
 QString open_path(const QString& path)
 {
 #ifdef Q_OS_WIN
-    std::wstring error;
-    if (WINDOWS_MODULES.contains(path))
-        error = open_windows_module_win(path.toStdWString());
-    else if (QFileInfo(path).isDir())
-        error = open_folder_win(path.toStdWString());
-    else
-        error = start_program_win(path.toStdWString());
-    return QString::fromStdWString(error);
+    return QString::fromStdWString(open_path_win(QDir::toNativeSeparators(path).toStdWString()));
 #else
     if (WINDOWS_MODULES.contains(path))
         return open_windows_module_xdg(path);

@@ -55,6 +55,34 @@ std::wstring windows_module_address(const std::wstring& module)
     return module == L"Settings" ? L"ms-settings:" : std::wstring();
 }
 
+Launch choose_launch_win(const std::wstring& path)
+{
+    const std::wstring command_line = windows_module_command_line(path);
+    if (!command_line.empty())
+        return {LaunchKind::command_line, command_line};
+    const std::wstring address = windows_module_address(path);
+    if (!address.empty())
+        return {LaunchKind::shell_open, address};
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {LaunchKind::shell_open, path};
+    return {LaunchKind::program, path};
+}
+
+std::wstring open_path_win(const std::wstring& path)
+{
+    const Launch launch = choose_launch_win(path);
+    switch (launch.kind) {
+    case LaunchKind::command_line:
+        return start_command_line_win(launch.target);
+    case LaunchKind::shell_open:
+        return shell_open_win(launch.target);
+    case LaunchKind::program:
+        break;
+    }
+    return start_program_win(launch.target);
+}
+
 std::wstring open_windows_module_win(const std::wstring& module)
 {
     const std::wstring command_line = windows_module_command_line(module);
@@ -86,7 +114,8 @@ std::wstring shell_open_win(const std::wstring& target)
 {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_NOASYNC;
+    // No shell error box: a failure is the dock's own log line, nothing more.
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     info.lpVerb = L"open";
     info.lpFile = target.c_str();
     info.nShow = SW_SHOWNORMAL;

@@ -13,6 +13,19 @@ std::wstring windows_module_command_line(const std::wstring& module);
 // or empty for a module that runs a command line.
 std::wstring windows_module_address(const std::wstring& module);
 
+// What a click on a button with this path does: run a command line, open
+// a target through the shell (an address or a folder), or start the file
+// at the path as a program with no arguments.
+enum class LaunchKind { command_line, shell_open, program };
+struct Launch
+{
+    LaunchKind kind;
+    std::wstring target;
+};
+Launch choose_launch_win(const std::wstring& path);
+// choose_launch_win, then carried out.
+std::wstring open_path_win(const std::wstring& path);
+
 std::wstring open_windows_module_win(const std::wstring& module);
 std::wstring open_folder_win(const std::wstring& folder);
 std::wstring start_program_win(const std::wstring& path);

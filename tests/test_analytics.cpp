@@ -968,6 +968,12 @@ void TestAnalytics::unwritable_state_as_unprivileged_user()
     QStringList expected_requests;
     for (int start = 0; start < 2; ++start) {
         QProcess child;
+        // The per-user data folder, where the state goes when the install
+        // folder is read-only, lies in that same folder: no way out.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), installation.path());
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        child.setProcessEnvironment(environment);
         child.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
                                                 QCoreApplication::applicationFilePath(), "--run-usage", installation.path()});
         QVERIFY(child.waitForFinished(30000));

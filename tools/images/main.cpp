@@ -1,8 +1,10 @@
 // Draws the dock's own pictures (logo, icons, separators, backgrounds).
 // Usage: zorvane_images OUTPUT_ASSETS_DIR
+#include "ico.h"
 #include "pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -42,6 +44,22 @@ const Output OUTPUTS[] = {
     {"backgrounds/wood.png", images::background_wood},
 };
 
+// The logo as a Windows icon, for the executable's icon resource.
+bool write_logo_icon(const QDir& root)
+{
+    QList<QImage> sizes;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        sizes << images::logo(size);
+    const QString path = root.filePath(QStringLiteral("ostrel/logo.ico"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(images::ico_file(sizes)) < 0) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -66,5 +84,5 @@ int main(int argc, char* argv[])
         }
         std::printf("%s\n", qPrintable(path));
     }
-    return 0;
+    return write_logo_icon(root) ? 0 : 1;
 }

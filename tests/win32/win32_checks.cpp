@@ -1,0 +1,456 @@
+// The dock's Windows layer against the real Win32 API: windows.h, the
+// standard library and the src/*_win.cpp files, nothing else. Built with
+// MinGW and run under Wine by run_win32_checks.sh (or on Windows itself).
+// Prints one line per failed check and ends with the number of failures.
+
+#include "base_path_win.h"
+#include "program_button_win.h"
+#include "singleton_checker_win.h"
+#include "window_effects_win.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int failures = 0;
+
+void check(bool ok, const std::string& what)
+{
+    if (!ok) {
+        ++failures;
+        std::printf("FAIL: %s\n", what.c_str());
+    } else {
+        std::printf("ok:   %s\n", what.c_str());
+    }
+    std::fflush(stdout);
+}
+
+std::string narrow(const std::wstring& text)
+{
+    std::string result;
+    for (wchar_t c : text)
+        result += c < 0x80 ? static_cast<char>(c) : '?';
+    return result;
+}
+
+std::string hex(DWORD value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%08lx", static_cast<unsigned long>(value));
+    return buffer;
+}
+
+std::uintptr_t id_of(HWND window)
+{
+    return reinterpret_cast<std::uintptr_t>(window);
+}
+
+DWORD ex_style(HWND window)
+{
+    return static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+}
+
+const wchar_t* window_class()
+{
+    static const wchar_t* name = [] {
+        WNDCLASSW definition{};
+        definition.lpfnWndProc = DefWindowProcW;
+        definition.hInstance = GetModuleHandleW(nullptr);
+        definition.lpszClassName = L"ZorvaneCheck";
+        RegisterClassW(&definition);
+        return L"ZorvaneCheck";
+    }();
+    return name;
+}
+
+HWND make_window(DWORD extended, DWORD style, HWND parent = nullptr)
+{
+    return CreateWindowExW(extended, window_class(), L"check", style, 40, 40, 120, 60, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+// True when `lower` comes after `upper` in the desktop's z-order.
+bool is_below(HWND lower, HWND upper)
+{
+    for (HWND next = GetWindow(upper, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT))
+        if (next == lower)
+            return true;
+    return false;
+}
+
+// --- window effects -----------------------------------------------------
+
+struct StyleCase
+{
+    const char* name;
+    DWORD extended;
+    bool as_child; // made as a child of a host window rather than top-level
+};
+
+const StyleCase STYLE_CASES[] = {
+    {"no extended style", 0, false},
+    {"accept files + control parent", WS_EX_ACCEPTFILES | WS_EX_CONTROLPARENT, false},
+    {"already a tool window", WS_EX_TOOLWINDOW, false},
+    {"app window + context help", WS_EX_APPWINDOW | WS_EX_CONTEXTHELP, false},
+    {"child of another window", WS_EX_ACCEPTFILES, true},
+};
+
+void check_set_window_on_desktop()
+{
+    const HWND desktop = GetDesktopWindow();
+    for (const StyleCase& item : STYLE_CASES) {
+        const std::string name = std::string("set_window_on_desktop, ") + item.name + ": ";
+        // A visible window made first, so that "bottom" has something above it.
+        const HWND other = make_window(0, WS_POPUP | WS_VISIBLE);
+        const HWND host = item.as_child ? make_window(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE) : nullptr;
+        const HWND window = make_window(item.extended, item.as_child ? WS_CHILD : WS_POPUP, host);
+        check(window != nullptr, name + "window made");
+        if (!window)
+            continue;
+        check(!IsWindowVisible(window), name + "hidden before");
+        if (item.as_child)
+            check(GetAncestor(window, GA_PARENT) == host, name + "parent is the host before");
+        const DWORD before = ex_style(window);
+
+        set_window_on_desktop_win(id_of(window));
+
+        const DWORD after = ex_style(window);
+        const DWORD expected = before | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+        check(GetAncestor(window, GA_PARENT) == desktop, name + "parent is the desktop");
+        check(after == expected, name + "ex-style " + hex(before) + " -> " + hex(after) + ", wanted " + hex(expected));
+        check(IsWindowVisible(window) != FALSE, name + "visible");
+        check(GetWindow(window, GW_HWNDNEXT) == nullptr, name + "nothing below it");
+        check(is_below(window, other), name + "below the window made before it");
+
+        DestroyWindow(window);
+        if (host)
+            DestroyWindow(host);
+        DestroyWindow(other);
+    }
+}
+
+void check_hide_from_taskbar()
+{
+    for (const StyleCase& item : STYLE_CASES) {
+        if (item.as_child)
+            continue;
+        const std::string name = std::string("hide_from_taskbar, ") + item.name + ": ";
+        const HWND below = make_window(0, WS_POPUP | WS_VISIBLE);
+        const HWND window = make_window(item.extended, WS_POPUP | WS_VISIBLE);
+        const HWND above = make_window(0, WS_POPUP | WS_VISIBLE);
+        SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        const DWORD before = ex_style(window);
+        const HWND parent = GetAncestor(window, GA_PARENT);
+        const HWND next = GetWindow(window, GW_HWNDNEXT);
+        const HWND previous = GetWindow(window, GW_HWNDPREV);
+
+        hide_from_taskbar_win(id_of(window));
+
+        const DWORD after = ex_style(window);
+        check(after == (before | WS_EX_TOOLWINDOW),
+              name + "ex-style " + hex(before) + " -> " + hex(after) + ", only the tool-window bit added");
+        check((after & WS_EX_NOACTIVATE) == (before & WS_EX_NOACTIVATE), name + "no-activate untouched");
+        check(GetAncestor(window, GA_PARENT) == parent, name + "parent untouched");
+        check(GetWindow(window, GW_HWNDNEXT) == next && GetWindow(window, GW_HWNDPREV) == previous,
+              name + "z-order untouched");
+        check(IsWindowVisible(window) != FALSE, name + "still visible");
+
+        hide_from_taskbar_win(id_of(window));
+        check(ex_style(window) == after, name + "a second call writes the same style back");
+
+        DestroyWindow(above);
+        DestroyWindow(window);
+        DestroyWindow(below);
+    }
+}
+
+// --- launching ----------------------------------------------------------
+
+struct ModuleCase
+{
+    const wchar_t* module;
+    const wchar_t* command_line;
+    const wchar_t* address;
+};
+
+const ModuleCase MODULE_CASES[] = {
+    {L"My Computer", L"explorer", L""},
+    {L"Recycle Bin", L"explorer shell:RecycleBinFolder", L""},
+    {L"Control Panel", L"control", L""},
+    {L"Settings", L"", L"ms-settings:"},
+    {L"settings", L"", L""}, // the settings button's own path
+    {L"my computer", L"", L""},
+    {L"C:\\Windows", L"", L""},
+};
+
+std::wstring first_word(const std::wstring& command_line)
+{
+    return command_line.substr(0, command_line.find(L' '));
+}
+
+bool found_on_search_path(const std::wstring& program)
+{
+    wchar_t found[MAX_PATH];
+    return SearchPathW(nullptr, program.c_str(), L".exe", MAX_PATH, found, nullptr) != 0;
+}
+
+void check_module_choice()
+{
+    for (const ModuleCase& item : MODULE_CASES) {
+        const std::string name = "module \"" + narrow(item.module) + "\": ";
+        const std::wstring command_line = windows_module_command_line(item.module);
+        const std::wstring address = windows_module_address(item.module);
+        check(command_line == item.command_line, name + "command line \"" + narrow(command_line) + "\"");
+        check(address == item.address, name + "address \"" + narrow(address) + "\"");
+        if (!command_line.empty())
+            check(found_on_search_path(first_word(command_line)),
+                  name + narrow(first_word(command_line)) + ".exe is on the search path");
+    }
+}
+
+struct LaunchCase
+{
+    const char* name;
+    std::wstring path;
+    LaunchKind kind;
+    std::wstring target;
+};
+
+std::wstring system_folder()
+{
+    wchar_t buffer[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+    return std::wstring(buffer, length);
+}
+
+// What a button's path leads to: the four modules, a folder, a program and
+// a path that does not exist (started as a program, so that it fails with
+// Windows' own error text).
+void check_launch_choice(const std::wstring& scratch)
+{
+    const std::wstring cmd = system_folder() + L"\\cmd.exe";
+    const LaunchCase cases[] = {
+        {"My Computer", L"My Computer", LaunchKind::command_line, L"explorer"},
+        {"Recycle Bin", L"Recycle Bin", LaunchKind::command_line, L"explorer shell:RecycleBinFolder"},
+        {"Control Panel", L"Control Panel", LaunchKind::command_line, L"control"},
+        {"Settings", L"Settings", LaunchKind::shell_open, L"ms-settings:"},
+        {"folder", scratch, LaunchKind::shell_open, scratch},
+        {"folder with a trailing backslash", scratch + L"\\", LaunchKind::shell_open, scratch + L"\\"},
+        {"program", cmd, LaunchKind::program, cmd},
+        {"missing path", scratch + L"\\missing", LaunchKind::program, scratch + L"\\missing"},
+        {"settings button", L"settings", LaunchKind::program, L"settings"},
+    };
+    for (const LaunchCase& item : cases) {
+        const Launch launch = choose_launch_win(item.path);
+        check(launch.kind == item.kind && launch.target == item.target,
+              std::string("launch choice, ") + item.name + ": kind " + std::to_string(int(launch.kind)) + ", target \""
+                  + narrow(launch.target) + "\"");
+    }
+}
+
+std::wstring temp_folder()
+{
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    std::wstring folder(buffer, length);
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
+    return folder;
+}
+
+std::wstring own_path()
+{
+    wchar_t buffer[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    return std::wstring(buffer, length);
+}
+
+std::string read_text(const std::wstring& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Waits up to ten seconds for a file that a started process writes.
+bool wait_for_file(const std::wstring& path)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            Sleep(200); // let the writer finish and close it
+            return true;
+        }
+        Sleep(50);
+    }
+    return false;
+}
+
+// The copy of this program started by check_start_program: it records how
+// it was started and where it thinks it lives, then ends.
+const wchar_t CHILD_NAME[] = L"zorvane child.exe";
+
+bool is_child()
+{
+    const std::wstring self = own_path();
+    return self.size() >= wcslen(CHILD_NAME) && self.compare(self.size() - wcslen(CHILD_NAME), std::wstring::npos,
+                                                             CHILD_NAME) == 0;
+}
+
+int run_as_child()
+{
+    const std::wstring folder = executable_folder_win();
+    std::ofstream report((folder + L"\\started.txt").c_str(), std::ios::binary);
+    report << narrow(GetCommandLineW()) << '\n' << narrow(folder) << '\n';
+    return 0;
+}
+
+void check_start_program(const std::wstring& scratch)
+{
+    // A program in a folder with spaces, named with a space: the path must
+    // reach CreateProcess whole, as the only word of the command line.
+    const std::wstring folder = scratch + L"\\Program Files x\\my dock";
+    CreateDirectoryW((scratch + L"\\Program Files x").c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring program = folder + L"\\" + CHILD_NAME;
+    check(CopyFileW(own_path().c_str(), program.c_str(), FALSE) != FALSE, "start_program: copy of this program made");
+
+    // Through the whole choice, as a button click does.
+    const std::wstring error = open_path_win(program);
+    check(error.empty(), "start_program: no error (" + narrow(error) + ")");
+    const std::wstring report = folder + L"\\started.txt";
+    check(wait_for_file(report), "start_program: the program ran");
+    const std::string expected = "\"" + narrow(program) + "\"\n" + narrow(folder) + "\n";
+    const std::string got = read_text(report);
+    check(got == expected, "start_program: command line and executable folder, got: " + got);
+
+    const std::wstring missing = start_program_win(scratch + L"\\no such program.exe");
+    check(!missing.empty(), "start_program: a missing program gives an error text (" + narrow(missing) + ")");
+    check(!start_program_win(L"").empty(), "start_program: an empty path gives an error text");
+}
+
+void check_start_command_line(const std::wstring& scratch)
+{
+    // The same call that starts "explorer" and "control": a bare name found
+    // through the search path, with its arguments.
+    const std::wstring marker = scratch + L"\\command line ran.txt";
+    const std::wstring error = start_command_line_win(L"cmd /c echo ran> \"" + marker + L"\"");
+    check(error.empty(), "start_command_line: cmd /c starts (" + narrow(error) + ")");
+    check(wait_for_file(marker), "start_command_line: cmd /c wrote its file");
+    check(read_text(marker).rfind("ran", 0) == 0, "start_command_line: the arguments reached cmd");
+
+    check(!start_command_line_win(L"zorvane-no-such-command /x").empty(),
+          "start_command_line: an unknown command gives an error text");
+    check(!shell_open_win(scratch + L"\\no such folder").empty(),
+          "shell_open: a missing target gives an error text");
+}
+
+// --- lock file ----------------------------------------------------------
+
+bool write_text(const std::wstring& path, const std::string& text)
+{
+    std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+bool exists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void check_move_file(const std::wstring& scratch)
+{
+    const std::wstring lock = scratch + L"\\dock_app.lock";
+    const std::wstring first = lock + L".100.tmp";
+    const std::wstring second = lock + L".200.tmp";
+    bool already_exists = true;
+
+    write_text(first, "100");
+    std::wstring error = move_file_win(first, lock, false, already_exists);
+    check(error.empty() && !already_exists, "move_file: takes a free lock (" + narrow(error) + ")");
+    check(read_text(lock) == "100" && !exists(first), "move_file: the lock holds the moved content");
+
+    write_text(second, "200");
+    error = move_file_win(second, lock, false, already_exists);
+    check(!error.empty() && already_exists, "move_file: a taken lock is reported as existing (" + narrow(error) + ")");
+    check(read_text(lock) == "100" && exists(second), "move_file: a taken lock keeps its content");
+
+    error = move_file_win(second, lock, true, already_exists);
+    check(error.empty() && !already_exists, "move_file: replace takes the lock over (" + narrow(error) + ")");
+    check(read_text(lock) == "200" && !exists(second), "move_file: replaced content");
+
+    error = move_file_win(scratch + L"\\missing.tmp", scratch + L"\\other.lock", false, already_exists);
+    check(!error.empty() && !already_exists, "move_file: a missing source is a plain failure");
+    DeleteFileW(lock.c_str());
+}
+
+struct PidCase
+{
+    const char* name;
+    long long pid;
+    int expected;
+};
+
+void check_process_exists()
+{
+    // An ended process: its ID is free once its last handle is closed.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    wchar_t command[] = L"cmd /c exit 0";
+    check(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)
+              != FALSE,
+          "process_exists: helper process started");
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+
+    const PidCase cases[] = {
+        {"own ID", static_cast<long long>(GetCurrentProcessId()), 1},
+        {"ended process", static_cast<long long>(process.dwProcessId), 0},
+        {"negative ID", -5, -1},
+        {"zero", 0, -1},
+        {"beyond 32 bits", 0x100000000LL, -1},
+    };
+    for (const PidCase& item : cases) {
+        std::wstring error;
+        const int result = process_exists_win(item.pid, error);
+        check(result == item.expected, std::string("process_exists: ") + item.name + " gives "
+                                           + std::to_string(result) + ", wanted " + std::to_string(item.expected));
+        check(error.empty() == (item.expected != -1),
+              std::string("process_exists: ") + item.name + " error text \"" + narrow(error) + "\"");
+    }
+}
+
+std::wstring make_scratch_folder()
+{
+    const std::wstring folder = temp_folder() + L"\\zorvane checks " + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+} // namespace
+
+int main()
+{
+    if (is_child())
+        return run_as_child();
+
+    const std::wstring scratch = make_scratch_folder();
+    check_set_window_on_desktop();
+    check_hide_from_taskbar();
+    check_module_choice();
+    check_launch_choice(scratch);
+    check_start_program(scratch);
+    check_start_command_line(scratch);
+    check_move_file(scratch);
+    check_process_exists();
+
+    std::printf("%d failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
