@@ -8,16 +8,26 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEBIAN_PACKAGES = cmake make g++ pkg-config \
 	qt6-base-dev qt6-qpa-plugins libxcb1-dev nlohmann-json3-dev \
 	libcurl4-openssl-dev libbenchmark-dev \
-	xvfb xauth openbox x11-utils x11-xserver-utils xdotool fonts-dejavu-core \
-	python3 openssl ca-certificates
+	xvfb xauth openbox x11-utils x11-xserver-utils xdotool xcompmgr fonts-dejavu-core \
+	python3 openssl ca-certificates \
+	mingw-w64 wine64 dpkg-dev file
+# Only for `make run`: fonts for all nine languages (Hindi, Bengali, CJK) and
+# a compositor, so the translucent dock shows as it does on a desktop.
+RUN_PACKAGES = fonts-noto-core fonts-noto-cjk xcompmgr
 
-.PHONY: all deps configure build run test bench images clean
+.PHONY: all deps run-deps install-packages configure build run test screenshots test-sanitize fuzz-deps fuzz-build fuzz fuzz-smoke bench images package clean
 
 all: build
 
 deps:
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(DEBIAN_PACKAGES)"
+
+run-deps:
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(RUN_PACKAGES)"
+
+install-packages:
 	@missing=""; \
-	for p in $(DEBIAN_PACKAGES); do \
+	for p in $(PACKAGES); do \
 		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -35,11 +45,58 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build run-deps
 	scripts/run-dock.sh $(BUILD)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The whole suite built with AddressSanitizer and UBSan in a tree of its own;
+# any finding, a leak included, fails the test that made it.
+SANITIZE_BUILD ?= build-asan
+SANITIZER_DIR = $(CURDIR)/tests/sanitizer
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=ON -DZORVANE_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1 \
+		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		LSAN_OPTIONS=suppressions=$(SANITIZER_DIR)/lsan.supp:print_suppressions=0 \
+		ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets, one per outside input, built with clang in a tree of
+# their own and run FUZZ_SECONDS each from a fresh copy of fuzz/corpus/.
+# libclang-rt-14-dev carries libFuzzer's runtime.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
+fuzz-deps: deps
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(FUZZ_PACKAGES)"
+
+fuzz-build: fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DZORVANE_FUZZ=ON -DBUILD_TESTING=OFF -DZORVANE_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) --target zorvane_fuzzers -j $(JOBS)
+
+fuzz: fuzz-build
+	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# A few seconds per target: the corpus as regression cases, then a short run.
+fuzz-smoke:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
+
+# The .deb (Linux) or the NSIS installer (Windows), in $(BUILD)/packages.
+package: build
+	cmake --build $(BUILD) --target package
+
+# The README's pictures: the e2e_screenshots test takes them on Xvfb with a
+# compositor into $(BUILD)/screenshots/, and they are copied to docs/.
+screenshots: configure run-deps
+	cmake --build $(BUILD) --target e2e_screenshots -j $(JOBS)
+	rm -rf $(BUILD)/screenshots
+	cd $(BUILD) && ctest -R '^e2e_screenshots$$' --output-on-failure
+	mkdir -p docs/screenshots
+	cp $(BUILD)/screenshots/*.png docs/screenshots/
 
 bench: build
 	scripts/run-benchmarks.sh $(BUILD)

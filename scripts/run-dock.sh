@@ -27,6 +27,12 @@ xsetroot -solid '#3b6e8f' 2>/dev/null || true
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 openbox >/dev/null 2>&1 &
 pids+=($!)
+# Without a compositor X has no translucency: the dock's rounded corners
+# would show black.
+if command -v xcompmgr >/dev/null; then
+    xcompmgr >/dev/null 2>&1 &
+    pids+=($!)
+fi
 
 echo "No display found: the dock runs on the virtual X display $DISPLAY (Xvfb, 1280x800)."
 "$program" &

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -109,7 +110,9 @@ std::optional<ordered_json> read_state()
     ordered_json state;
     try {
         state = ordered_json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const ordered_json::parse_error& error) {
+    } catch (const ordered_json::exception& error) {
+        // Not only parse_error: a number too large for a double ("1e999")
+        // comes as out_of_range.
         throw AnalyticsError(QStringLiteral("%1 não é um JSON válido: %2").arg(path, QString::fromUtf8(error.what())).toStdString());
     }
     if (!state.is_object())
@@ -335,7 +338,7 @@ const ordered_json* optional_member(const ordered_json& object, const char* key)
 
 QString CONFIG_PATH()
 {
-    return join_base_path(QStringLiteral("dock_config.json"));
+    return QDir(writable_data_path()).filePath(QStringLiteral("dock_config.json"));
 }
 
 QString ANALYTICS_SETTINGS_PATH()
@@ -513,8 +516,12 @@ void save_user_config(const ordered_json& object)
     // Temporary file and rename in the same folder: a crash never leaves a
     // half-written file. QSaveFile refuses an existing file that is not
     // writable, so such a file is never replaced behind its owner's back.
+    // The per-user data folder of an installed program may not exist yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // commit() ignores a failed flush of the write buffer (a full disk) and
+    // would rename the cut-off file over the good one: flush first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw AnalyticsError(
             QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()).toStdString());
 }

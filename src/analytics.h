@@ -3,7 +3,7 @@
 // Usage events: at start the program reports, at most once per calendar day,
 // per ISO week number and per month number, that it is in use. The stamps of
 // the last events and the random user id live in the usage state file
-// dock_config.json under base_path.
+// dock_config.json under base_path (see CONFIG_PATH).
 //
 // The analytics stream is identified by the installation settings file
 // analytics.json under base_path (see read_analytics_settings). Without valid
@@ -20,9 +20,10 @@
 
 using ordered_json = nlohmann::ordered_json;
 
-// The usage state file: dock_config.json joined to base_path. A function
-// rather than a constant fixed at load time, because base_path can be
-// pointed elsewhere after start (the tests do).
+// The usage state file: dock_config.json in writable_data_path() (base_path,
+// or the per-user data folder when the program may not write there). A
+// function rather than a constant fixed at load time, because base_path can
+// be pointed elsewhere after start (the tests do).
 QString CONFIG_PATH();
 
 // The installation settings file: analytics.json joined to base_path.
