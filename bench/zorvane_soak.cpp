@@ -3,7 +3,11 @@
 // after a warm-up and at the end. Memory that grows with the number of
 // edits after the warm-up is a leak.
 //
-//   zorvane_soak [EDITS]      (default 10000; a warm-up of EDITS/10 first)
+//   zorvane_soak [EDITS [WARM_UP]]   (defaults 10000 and 10000)
+//
+// The warm-up has to fill Qt's pixmap cache (10 MB by default): every
+// rebuilt button brings icons the cache has not seen, and resident memory
+// rises for about 9000 edits until the cache starts evicting.
 //
 // Prints the figures and ends with status 1 when the growth after the
 // warm-up exceeds GROWTH_LIMIT_KB. Meant to be run by hand or under
@@ -17,6 +21,7 @@
 #include <QFile>
 #include <QListWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -73,8 +78,8 @@ void run_edits(SettingsWindow& window, long first, long count)
 int main(int argc, char** argv)
 {
     const long edits = argc > 1 ? std::atol(argv[1]) : 10000;
-    if (edits < 4) {
-        std::fprintf(stderr, "usage: %s [EDITS >= 4]\n", argv[0]);
+    if (edits < 10 || (argc > 2 && std::atol(argv[2]) < 0)) {
+        std::fprintf(stderr, "usage: %s [EDITS >= 10 [WARM_UP >= 0]]\n", argv[0]);
         return 2;
     }
     bench::prepare_process();
@@ -92,11 +97,17 @@ int main(int argc, char** argv)
     }
 
     const long at_start = resident_kb();
-    const long warm_up = edits / 10;
+    const long warm_up = argc > 2 ? std::atol(argv[2]) : 10000;
     const auto started = bench::clock::now();
     run_edits(*window, 0, warm_up);
     const long after_warm_up = resident_kb();
-    run_edits(*window, warm_up, edits);
+    // In ten parts, so that a level that memory settles at shows apart from
+    // steady growth.
+    const long part = edits / 10;
+    for (long done = 0; done < edits; done += part) {
+        run_edits(*window, warm_up + done, std::min(part, edits - done));
+        std::printf("after %ld edits: %ld kB\n", done + std::min(part, edits - done), resident_kb());
+    }
     const long at_end = resident_kb();
     const double seconds = bench::seconds_since(started);
 
