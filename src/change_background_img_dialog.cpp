@@ -1,6 +1,7 @@
 #include "change_background_img_dialog.h"
 
 #include "base_path.h"
+#include "folder_listing.h"
 #include "translator.h"
 
 #include <QDir>
@@ -22,41 +23,6 @@
 namespace {
 
 const QSize THUMBNAIL_SIZE(100, 100);
-
-std::filesystem::path to_fs_path(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString from_fs_name(const std::filesystem::path& name)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(name.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(name.native()));
-#endif
-}
-
-// The names of a folder's entries in the order the file system gives them,
-// hidden ones included. A folder that cannot be listed, also part way,
-// gives no names and the platform's reason in `error`.
-QStringList folder_entry_names(const QString& folder, QString& error)
-{
-    QStringList names;
-    std::error_code code;
-    std::filesystem::directory_iterator entry(to_fs_path(folder), code);
-    for (const std::filesystem::directory_iterator end; !code && entry != end; entry.increment(code))
-        names << from_fs_name(entry->path().filename());
-    if (code) {
-        error = QString::fromLocal8Bit(code.message());
-        return {};
-    }
-    return names;
-}
 
 const QString BACKGROUNDS = QStringLiteral("assets/backgrounds");
 

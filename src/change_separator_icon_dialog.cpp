@@ -1,6 +1,7 @@
 #include "change_separator_icon_dialog.h"
 
 #include "base_path.h"
+#include "folder_listing.h"
 #include "translator.h"
 
 #include <QDir>
@@ -10,43 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <filesystem>
-#include <system_error>
-
-namespace {
-
-std::filesystem::path to_fs_path(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString from_fs_name(const std::filesystem::path& name)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(name.native());
-#else
-    return QFile::decodeName(QByteArray::fromStdString(name.native()));
-#endif
-}
-
-// The names of a folder's entries in the order the file system gives them,
-// hidden ones included; empty when the folder cannot be listed.
-QStringList folder_entry_names(const QString& folder)
-{
-    QStringList names;
-    std::error_code error;
-    std::filesystem::directory_iterator entry(to_fs_path(folder), error);
-    for (const std::filesystem::directory_iterator end; !error && entry != end; entry.increment(error))
-        names << from_fs_name(entry->path().filename());
-    return error ? QStringList() : names;
-}
-
-} // namespace
 
 ChangeSeparatorIconDialog::ChangeSeparatorIconDialog()
     : QDialog()
@@ -72,7 +36,8 @@ void ChangeSeparatorIconDialog::load_icons()
     const QDir folder(QDir(base_path()).filePath(QStringLiteral("assets/seps")));
     if (!folder.exists())
         return;
-    for (const QString& name : folder_entry_names(folder.path())) {
+    QString unlisted; // a folder that cannot be listed gives an empty list, silently
+    for (const QString& name : folder_entry_names(folder.path(), unlisted)) {
         if (!name.endsWith(QLatin1String(".png"), Qt::CaseSensitive))
             continue;
         const QString full_path = folder.filePath(name);
