@@ -6,6 +6,7 @@
 #include "change_background_img_dialog.h"
 #include "dock.h"
 #include "settings_window.h"
+#include "modal_answer.h"
 #include "support.h"
 #include "translator.h"
 
@@ -32,29 +33,6 @@
 #include <sys/inotify.h>
 
 namespace {
-
-// Answers the next modal dialog of type T as soon as it shows.
-template <typename T>
-class ModalAnswer
-{
-public:
-    explicit ModalAnswer(std::function<void(T*)> answer)
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                seen = true;
-                answer(dialog);
-            }
-        });
-        timer.start();
-    }
-    bool seen = false;
-
-private:
-    QTimer timer;
-};
 
 // Counts the saves of config.json since construction. Every save lands as a
 // complete file under that name, so the kernel reports one event per save,

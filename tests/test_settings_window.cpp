@@ -5,6 +5,7 @@
 #include "dock.h"
 #include "program_button.h"
 #include "settings_window.h"
+#include "modal_answer.h"
 #include "support.h"
 #include "translator.h"
 
@@ -24,29 +25,6 @@
 #include <functional>
 
 namespace {
-
-// Answers the next modal dialog of type T as soon as it shows.
-template <typename T>
-class ModalAnswer
-{
-public:
-    explicit ModalAnswer(std::function<void(T*)> answer)
-    {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
-            if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                timer.stop();
-                seen = true;
-                answer(dialog);
-            }
-        });
-        timer.start();
-    }
-    bool seen = false;
-
-private:
-    QTimer timer;
-};
 
 QStringList dock_tooltips(Dock& dock)
 {
