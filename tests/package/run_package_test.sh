@@ -2,23 +2,39 @@
 # The Debian package from end to end: builds the .deb with CPack from a
 # built tree, installs it with apt, starts `zorvane` from PATH as an
 # unprivileged user on an X server of its own, sees the dock window with
-# its icon (so the program found its assets through the bin/ link), and
-# removes the package again.
+# its icon (so the program found its assets through the bin/ link), sends
+# the usage events to a local HTTPS server named in an installation
+# settings file, adds a custom background image through the real dialogs,
+# and removes the package again.
 #
 # Usage: run_package_test.sh BUILD_DIR
-# Needs root, apt-get, Xvfb, openbox, xdotool, xprop and setpriv. Exits 77
-# (skipped) when it cannot run here or when zorvane is already installed.
+# Needs root, apt-get, Xvfb, openbox, xdotool, xprop, setpriv, python3 and
+# openssl. Exits 77 (skipped) when it cannot run here or when zorvane is
+# already installed.
 set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
 build=$(cd "$1" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 ok() { echo "ok:   $*"; }
 
+# wait_window NAME TENTHS: polls for a visible window whose title matches
+# NAME for up to TENTHS tenths of a second; prints its id, or nothing.
+wait_window() {
+    local name=$1 tenths=$2 found=""
+    for _ in $(seq "$tenths"); do
+        found=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1 || true)
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
 [ "$(id -u)" -eq 0 ] || skip "needs root to install a package"
-for tool in apt-get dpkg-deb cpack Xvfb openbox xdotool xprop setpriv; do
+for tool in apt-get dpkg-deb cpack Xvfb openbox xdotool xprop setpriv python3 openssl; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
 done
 if dpkg-query -W -f='${Status}' zorvane 2>/dev/null | grep -q "ok installed"; then
@@ -29,9 +45,13 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zorvane-package.XXXXXX")
 chmod 755 "$work"
 installed=""
 pids=()
+# Put into the installation by this test; dpkg would keep the folder for them.
+analytics_settings=/usr/lib/zorvane/analytics.json
+analytics_ca=/usr/lib/zorvane/analytics-test-ca.pem
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     if [ -n "$installed" ]; then
+        rm -f "$analytics_settings" "$analytics_ca"
         DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq zorvane >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
@@ -67,6 +87,31 @@ program=$(command -v zorvane) || fail "zorvane is not on PATH"
 [ "$(readlink -f "$program")" = /usr/lib/zorvane/zorvane ] || fail "$program resolves to $(readlink -f "$program")"
 ok "installed; $program -> $(readlink -f "$program")"
 
+# --- usage events go to a local HTTPS server ---------------------------------
+# The installation's settings name the server and its self-signed
+# certificate, with the certificate beside the program (ca_file is relative
+# to the program folder).
+user_home="$work/home"
+data_folder="$user_home/.local/share/OstrelSoftware-Zorvane"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/server.key" -out "$work/server.pem" -days 2 \
+    -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >"$work/openssl.log" 2>&1 \
+    || { cat "$work/openssl.log"; fail "openssl could not make a certificate"; }
+python3 "$source_dir/tests/analytics_server.py" --cert "$work/server.pem" --key "$work/server.key" \
+    --port-file "$work/port" --log "$work/requests.jsonl" --state "$data_folder/dock_config.json" \
+    >"$work/server.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+[ -s "$work/port" ] || { cat "$work/server.log"; fail "the usage event server did not start"; }
+port=$(cat "$work/port")
+install -m 644 "$work/server.pem" "$analytics_ca"
+cat >"$analytics_settings" <<JSON
+{"measurement_id": "G-PKG2TEST01", "api_secret": "package_test-secret_01",
+ "collect_url": "https://127.0.0.1:$port/mp/collect", "geo_url": "https://127.0.0.1:$port/json/",
+ "ca_file": "$(basename "$analytics_ca")", "timeout_seconds": 10}
+JSON
+chmod 644 "$analytics_settings"
+touch "$work/installation-ready"
+
 # --- run as an ordinary user on a display of its own ------------------------
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -78,7 +123,6 @@ pids+=($!)
 
 # The user's settings ask for Brazilian Portuguese, whose catalogue the
 # program finds only in translations/ beside its real executable.
-user_home="$work/home"
 config_folder="$user_home/.config/OstrelSoftware-Zorvane"
 mkdir -p "$config_folder" "$work/runtime"
 printf '{"language": "Portugu\\u00eas - Brasil"}' >"$config_folder/config.json"
@@ -89,12 +133,7 @@ chmod 700 "$work/runtime"
     setpriv --reuid=65534 --regid=65534 --clear-groups zorvane >"$work/zorvane.log" 2>&1) &
 pids+=($!)
 
-window=""
-for _ in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name '^Zorvane$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(wait_window '^Zorvane$' 600)
 [ -n "$window" ] || { cat "$work/zorvane.log"; fail "no visible dock window within 60 s"; }
 ok "dock window $window is shown"
 
@@ -103,12 +142,7 @@ ok "dock window $window is shown"
 # base_path: the folder of the real executable, not of the bin/ link.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-settings=""
-for _ in $(seq 100); do
-    settings=$(xdotool search --onlyvisible --name '^Ostrel Zorvane - Configura.* do Dock$' 2>/dev/null | head -n 1 || true)
-    [ -n "$settings" ] && break
-    sleep 0.1
-done
+settings=$(wait_window '^Ostrel Zorvane - Configura.* do Dock$' 100)
 if [ -z "$settings" ]; then
     xdotool search --onlyvisible --name 'Ostrel Zorvane' getwindowname %@ 2>/dev/null || true
     cat "$work/zorvane.log"
@@ -119,11 +153,47 @@ pid=$(xdotool getwindowpid "$window")
 [ "$(cat "$work/runtime/dock_app.lock" 2>/dev/null)" = "$pid" ] || fail "no lock file with PID $pid in the user's runtime folder"
 [ "$(stat -c %u "/proc/$pid")" = 65534 ] || fail "the dock does not run as the ordinary user"
 ok "runs as the ordinary user, lock file in its runtime folder"
-[ -z "$(find /usr/lib/zorvane -newer "$deb" -type f)" ] || fail "the program wrote into /usr/lib/zorvane"
+
+# Each event asks for the country first, then posts the event; the
+# country in the post proves the lookup got through TLS with the CA file.
+for _ in $(seq 300); do
+    [ "$(grep -c '"method": "POST"' "$work/requests.jsonl" 2>/dev/null)" -ge 3 ] && break
+    sleep 0.1
+done
+python3 - "$work/requests.jsonl" "$data_folder/dock_config.json" <<'PY' || { cat "$work/zorvane.log"; fail "usage events"; }
+import json, sys
+requests = [json.loads(line) for line in open(sys.argv[1]) if line.strip()]
+seen = [(r["method"], r["path"]) for r in requests]
+wanted = [("GET", "/json/"), ("POST", "/mp/collect")] * 3
+if seen != wanted:
+    sys.exit(f"requests {seen}, wanted {wanted}")
+state = json.load(open(sys.argv[2]))
+for request, name in zip(requests[1::2], ["daily_user", "weekly_user", "monthly_user"]):
+    body = json.loads(request["body"])
+    event = body["events"][0]
+    problems = []
+    if request["query"] != "measurement_id=G-PKG2TEST01&api_secret=package_test-secret_01":
+        problems.append("query " + request["query"])
+    if event["name"] != name or event["params"]["country"] != "Brasil":
+        problems.append(f"event {event['name']} from {event['params']['country']}")
+    if body["client_id"] != state.get("user_id"):
+        problems.append(f"client_id {body['client_id']} is not the saved user_id {state.get('user_id')}")
+    if problems:
+        sys.exit("; ".join(problems))
+missing = [key for key in ("last_daily_event", "last_weekly_event", "last_monthly_event") if not state.get(key)]
+if missing:
+    sys.exit(f"the usage state lacks {missing}: {state}")
+PY
+[ "$(stat -c %u "$data_folder/dock_config.json")" = 65534 ] || fail "the usage state is not the user's own"
+[ ! -e /usr/lib/zorvane/dock_config.json ] || fail "usage state written into the installation"
+ok "three events with the country reached the local server; usage state in the user's data folder"
+
+[ -z "$(find /usr/lib/zorvane -newer "$work/installation-ready" -type f)" ] || fail "the program wrote into /usr/lib/zorvane"
 
 # --- remove --------------------------------------------------------------
 for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 pids=()
+rm -f "$analytics_settings" "$analytics_ca"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq zorvane >"$work/apt.log" 2>&1 \
     || { cat "$work/apt.log"; fail "apt-get remove"; }
 installed=""
