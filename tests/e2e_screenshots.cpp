@@ -325,10 +325,13 @@ void ScreenshotsOnX11::dock_and_settings_tabs()
     QCOMPARE(config.write(config_bytes), config_bytes.size());
     config.close();
 
+    // The windows of the row before may take a moment to leave the screen
+    // (the compositor repaints on its own time).
     const QRect whole_screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
-    const QImage bare_desktop = grab(session.display, whole_screen);
-    QVERIFY(!bare_desktop.isNull());
-    QCOMPARE(colour_count(bare_desktop), 1);
+    QImage bare_desktop;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(bare_desktop = grab(session.display, whole_screen)).isNull() && colour_count(bare_desktop) == 1,
+        START_TIMEOUT_MS);
 
     // The dock, on the desktop colour around it.
     dock = std::make_unique<ProgramRun>();
