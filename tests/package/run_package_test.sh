@@ -33,6 +33,16 @@ wait_window() {
     echo "$found"
 }
 
+# wait_focus WINDOW: waits up to 5 s for the window manager to give WINDOW
+# the keyboard focus, so that keys typed next reach it.
+wait_focus() {
+    for _ in $(seq 50); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "window $1 ($(xdotool getwindowname "$1" 2>/dev/null)) never got the keyboard focus"
+}
+
 [ "$(id -u)" -eq 0 ] || skip "needs root to install a package"
 for tool in apt-get dpkg-deb cpack Xvfb openbox xdotool xprop setpriv python3 openssl; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
@@ -117,7 +127,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
+DISPLAY=":$(tr -d '\n' <"$work/display")"
+export DISPLAY
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
@@ -188,6 +199,63 @@ PY
 [ ! -e /usr/lib/zorvane/dock_config.json ] || fail "usage state written into the installation"
 ok "three events with the country reached the local server; usage state in the user's data folder"
 
+# --- Add Custom Image through the real dialogs ------------------------------
+# Driven from the keyboard alone, so that nothing hangs on the sizes of the
+# installed fonts. Customization is the third tab; its focus chain runs
+# transparency, border size, border rounding, background colour, the
+# checked one of the colour/image radio pair, "Escolher imagem de fundo".
+# The window opens with no widget focused, so a first Tab puts the focus
+# into the tabs. Each step is checked before the next.
+picture="$work/pictures/sunset.png"
+mkdir -m 755 "$work/pictures"
+install -m 644 /usr/lib/zorvane/assets/backgrounds/carbon.png "$picture"
+xdotool windowactivate "$settings"
+wait_focus "$settings"
+xdotool key Tab ctrl+Tab ctrl+Tab Tab Tab Tab Tab Right
+for _ in $(seq 50); do
+    grep -q '"background_type": *"image"' "$config_folder/config.json" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q '"background_type": *"image"' "$config_folder/config.json" 2>/dev/null \
+    || fail "the radio pair did not choose an image background: $(cat "$config_folder/config.json")"
+xdotool key Tab space
+chooser=$(wait_window '^Selecionar imagem de fundo$' 100)
+[ -n "$chooser" ] || fail "\"Escolher imagem de fundo\" opened no chooser"
+# The chooser opens with the focus on its list; "Selecionar" and
+# "Adicionar imagem personalizada" follow it.
+wait_focus "$chooser"
+xdotool key Tab Tab space
+file_dialog=$(wait_window '^Selecionar imagem personalizada$' 100)
+[ -n "$file_dialog" ] || fail "\"Adicionar imagem personalizada\" opened no file dialog"
+# The file name field has the focus when the dialog opens.
+wait_focus "$file_dialog"
+xdotool type --delay 10 "$picture"
+xdotool key Return
+custom="$data_folder/assets/backgrounds/sunset_custom.png"
+for _ in $(seq 100); do [ -s "$custom" ] && break; sleep 0.1; done
+[ -e "$custom" ] || { cat "$work/zorvane.log"; fail "no $custom after adding the custom image"; }
+cmp -s "$picture" "$custom" || fail "$custom differs from the chosen image"
+[ "$(stat -c %u "$custom")" = 65534 ] || fail "the custom image is not the user's own"
+ok "the ordinary user added a custom background image to its data folder"
+
+# The user's image is listed last; choosing it stores its path relative to
+# the program folder.
+wait_focus "$chooser"
+xdotool key shift+Tab shift+Tab End Tab space
+for _ in $(seq 50); do
+    grep -q 'sunset_custom.png' "$config_folder/config.json" 2>/dev/null && break
+    sleep 0.1
+done
+python3 - "$config_folder/config.json" "$custom" <<'PY' || fail "the chosen custom image"
+import json, os, sys
+stored = json.load(open(sys.argv[1])).get("background_image")
+wanted = os.path.relpath(sys.argv[2], "/usr/lib/zorvane")
+if stored != wanted:
+    sys.exit(f"background_image is {stored!r}, wanted {wanted!r}")
+PY
+[ -z "$(wait_window '^Selecionar imagem de fundo$' 1)" ] || fail "the chooser stayed open after choosing"
+ok "the custom image is the dock's background, stored relative to /usr/lib/zorvane"
+
 [ -z "$(find /usr/lib/zorvane -newer "$work/installation-ready" -type f)" ] || fail "the program wrote into /usr/lib/zorvane"
 
 # --- remove --------------------------------------------------------------
@@ -197,5 +265,5 @@ rm -f "$analytics_settings" "$analytics_ca"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq zorvane >"$work/apt.log" 2>&1 \
     || { cat "$work/apt.log"; fail "apt-get remove"; }
 installed=""
-[ ! -e /usr/bin/zorvane ] && [ ! -e /usr/lib/zorvane ] || fail "files left after removal"
+if [ -e /usr/bin/zorvane ] || [ -e /usr/lib/zorvane ]; then fail "files left after removal"; fi
 ok "removed"
