@@ -427,6 +427,53 @@ void check_process_exists()
     }
 }
 
+// The icon group that zorvane.exe gets from its resource script, linked
+// into this program from the same script: every size of the logo is there,
+// and Windows can load it small and large.
+#pragma pack(push, 2)
+struct IconGroupHeader {
+    WORD reserved;
+    WORD type;
+    WORD count;
+};
+struct IconGroupEntry {
+    BYTE width; // 0 stands for 256
+    BYTE height;
+    BYTE colours;
+    BYTE reserved;
+    WORD planes;
+    WORD bits_per_pixel;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+void check_icon_resource()
+{
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(self, L"IDI_ICON1", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    check(found != nullptr, "icon resource: the group IDI_ICON1 is in the executable");
+    if (!found)
+        return;
+    const auto* header = static_cast<const IconGroupHeader*>(LockResource(LoadResource(self, found)));
+    const std::vector<int> wanted{16, 24, 32, 48, 64, 128, 256};
+    std::vector<int> sizes;
+    if (header && SizeofResource(self, found) >= sizeof(IconGroupHeader) + header->count * sizeof(IconGroupEntry)) {
+        const auto* entries = reinterpret_cast<const IconGroupEntry*>(header + 1);
+        for (WORD i = 0; i < header->count; ++i)
+            sizes.push_back(entries[i].width == 0 ? 256 : entries[i].width);
+    }
+    check(sizes == wanted, "icon resource: " + std::to_string(sizes.size()) + " sizes, wanted 16 to 256");
+    check(ExtractIconExW(own_path().c_str(), -1, nullptr, nullptr, 0) == 1,
+          "icon resource: the shell counts one icon in the executable");
+    for (int size : {16, 32, 256}) {
+        const HANDLE icon = LoadImageW(self, L"IDI_ICON1", IMAGE_ICON, size, size, LR_DEFAULTCOLOR);
+        check(icon != nullptr, "icon resource: loads at " + std::to_string(size) + " px");
+        if (icon)
+            DestroyIcon(static_cast<HICON>(icon));
+    }
+}
+
 std::wstring make_scratch_folder()
 {
     const std::wstring folder = temp_folder() + L"\\zorvane checks " + std::to_wstring(GetCurrentProcessId());
@@ -450,6 +497,7 @@ int main()
     check_start_command_line(scratch);
     check_move_file(scratch);
     check_process_exists();
+    check_icon_resource();
 
     std::printf("%d failed\n", failures);
     return failures == 0 ? 0 : 1;
