@@ -172,12 +172,9 @@ private:
 
 void LanguageRestartOnX11::initTestCase()
 {
-    const QString missing = XSession::missing_programs();
+    const QString missing = x_test_programs_missing(tools);
     if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("needs %1 for a private X display; `make test` installs them").arg(missing)));
-    const QString tools_missing = tools.find();
-    if (!tools_missing.isEmpty())
-        QSKIP(qPrintable(tools_missing));
+        QSKIP(qPrintable(missing));
     QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
              "the dock is not built in " ZORVANE_BIN_DIR);
 

@@ -217,12 +217,9 @@ private:
 
 void ScreenshotsOnX11::initTestCase()
 {
-    const QString missing = XSession::missing_programs();
+    const QString missing = x_test_programs_missing(tools);
     if (!missing.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("needs %1 for a private X display; `make test` installs them").arg(missing)));
-    const QString tools_missing = tools.find();
-    if (!tools_missing.isEmpty())
-        QSKIP(qPrintable(tools_missing));
+        QSKIP(qPrintable(missing));
     const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
     if (xcompmgr.isEmpty())
         QSKIP("needs xcompmgr (Debian package xcompmgr); `make test` installs it");

@@ -2,16 +2,24 @@
 
 // Small fixtures shared by the tests.
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QListWidget>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 // Sends everything written to standard output into a temporary file until
@@ -102,3 +110,56 @@ private:
     QTemporaryDir dir;
     QByteArray previous;
 };
+
+// A PNG image of one colour, in memory.
+inline QByteArray png_bytes(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Writes a PNG image of one colour, making its folder as needed; true when
+// the file was written.
+inline bool write_png(const QString& path, QSize size, QColor colour)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image.save(path, "PNG");
+}
+
+// The folder's entry names in the order readdir gives them.
+inline QStringList readdir_names(const QString& folder)
+{
+    QStringList names;
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    closedir(dir);
+    return names;
+}
+
+// The texts of a list's rows, top to bottom.
+inline QStringList item_texts(const QListWidget& list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.count(); ++row)
+        texts << list.item(row)->text();
+    return texts;
+}
+
+// An optional result as text, so that a failed comparison shows it.
+inline QString or_none(const std::optional<QString>& value)
+{
+    return value ? *value : QStringLiteral("(no value)");
+}

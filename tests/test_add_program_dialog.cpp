@@ -1,5 +1,6 @@
 #include "add_program_dialog.h"
 #include "base_path.h"
+#include "modal_answer.h"
 #include "support.h"
 #include "translator.h"
 
@@ -13,33 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-// Closes every message box as soon as it shows, remembering the last one.
-struct BoxCloser
-{
-    int shown = 0;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QWidget* parent = nullptr;
-    QTimer timer;
-
-    BoxCloser()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                ++shown;
-                title = box->windowTitle();
-                text = box->text();
-                icon = box->icon();
-                parent = box->parentWidget();
-                box->close();
-            }
-        });
-        timer.start();
-    }
-};
 
 QPushButton* button_labelled(QWidget& dialog, const QString& text)
 {
@@ -107,10 +81,7 @@ void TestAddProgramDialog::initTestCase()
 {
     set_base_path(files.path());
     QDir(files.path()).mkpath(QStringLiteral("translations"));
-    QDir(files.path()).mkpath(QStringLiteral("assets/ostrel"));
-    QImage logo(16, 16, QImage::Format_ARGB32);
-    logo.fill(Qt::red);
-    QVERIFY(logo.save(files.filePath(QStringLiteral("assets/ostrel/logo_256.png"))));
+    QVERIFY(write_png(files.filePath(QStringLiteral("assets/ostrel/logo_256.png")), QSize(16, 16), Qt::red));
     TempHome::write_file(files.filePath(QStringLiteral("translations/fr.json")), R"json({
         "Add Program": "Ajouter un programme",
         "Program Path": "Chemin du programme",
@@ -247,7 +218,7 @@ void TestAddProgramDialog::empty_field_warns_and_stays_open()
     use_french(french);
     AddProgramDialog dialog;
     dialog.show();
-    BoxCloser closer;
+    MessageBoxCloser closer;
     button_labelled(dialog, translate(QStringLiteral("Add")))->click();
 
     QCOMPARE(closer.shown, 1);
@@ -277,7 +248,7 @@ void TestAddProgramDialog::any_text_is_accepted_and_named()
     QFETCH(QString, name);
     AddProgramDialog dialog;
     dialog.show();
-    BoxCloser closer;
+    MessageBoxCloser closer;
     QTest::keyClicks(dialog.path_input, path);
     button_labelled(dialog, QStringLiteral("Add"))->click();
 
@@ -290,7 +261,7 @@ void TestAddProgramDialog::any_text_is_accepted_and_named()
 void TestAddProgramDialog::modal_run_until_accepted()
 {
     AddProgramDialog dialog;
-    BoxCloser closer;
+    MessageBoxCloser closer;
     bool was_modal = false;
     int presses = 0;
     QTimer driver;

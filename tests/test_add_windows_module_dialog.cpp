@@ -92,10 +92,7 @@ void TestAddWindowsModuleDialog::initTestCase()
 {
     set_base_path(files.path());
     QDir(files.path()).mkpath(QStringLiteral("translations"));
-    QDir(files.path()).mkpath(QStringLiteral("assets/ostrel"));
-    QImage logo(16, 16, QImage::Format_ARGB32);
-    logo.fill(Qt::red);
-    QVERIFY(logo.save(files.filePath(QStringLiteral("assets/ostrel/logo_256.png"))));
+    QVERIFY(write_png(files.filePath(QStringLiteral("assets/ostrel/logo_256.png")), QSize(16, 16), Qt::red));
     // The module names have entries too: they must not be used.
     TempHome::write_file(files.filePath(QStringLiteral("translations/fr.json")), R"({
         "Add Windows Module": "Ajouter un module Windows",

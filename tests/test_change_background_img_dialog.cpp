@@ -1,5 +1,6 @@
 #include "base_path.h"
 #include "change_background_img_dialog.h"
+#include "modal_answer.h"
 #include "support.h"
 #include "translator.h"
 
@@ -15,104 +16,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <functional>
 
 namespace {
-
-// Acts once on the next modal widget of type T as soon as it is shown and
-// active; the action should end it, else it is closed.
-template <typename T>
-struct ModalDriver
-{
-    std::function<void(T&)> act;
-    bool seen = false;
-    QTimer timer;
-
-    explicit ModalDriver(std::function<void(T&)> action)
-        : act(std::move(action))
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
-            // Once active, as for a user: its focus widget has had its
-            // focus-in event (a list then makes its first row current).
-            if (widget && widget->isActiveWindow() && !seen) {
-                seen = true;
-                act(*widget);
-                // An action that failed to end it must not hang the test.
-                if (widget->isVisible())
-                    widget->close();
-            }
-        });
-        timer.start();
-    }
-};
-
-// Closes every message box that shows, remembering the last one.
-struct BoxCloser
-{
-    int boxes = 0;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer timer;
-
-    BoxCloser()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                ++boxes;
-                title = box->windowTitle();
-                text = box->text();
-                icon = box->icon();
-                box->close();
-            }
-        });
-        timer.start();
-    }
-};
-
-// The folder's entry names in the order readdir gives them.
-QStringList readdir_names(const QString& folder)
-{
-    QStringList names;
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            names << name;
-    }
-    closedir(dir);
-    return names;
-}
-
-QByteArray png_bytes(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QStringList item_texts(const QListWidget& list)
-{
-    QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts << list.item(row)->text();
-    return texts;
-}
-
-QString or_none(const std::optional<QString>& value)
-{
-    return value ? *value : QStringLiteral("(no value)");
-}
 
 QString platform_text(int error)
 {
@@ -292,19 +198,19 @@ void TestChangeBackgroundImageDialog::choosing()
     QFETCH(int, result);
     QFETCH(QString, chosen);
     ChangeBackgroundImageDialog dialog;
-    ModalDriver<ChangeBackgroundImageDialog> driver([&](ChangeBackgroundImageDialog& shown) {
-        QListWidgetItem* sky = shown.image_list->findItems(QStringLiteral("sky.png"), Qt::MatchExactly).value(0);
+    ModalAnswer<ChangeBackgroundImageDialog> driver([&](ChangeBackgroundImageDialog* shown) {
+        QListWidgetItem* sky = shown->image_list->findItems(QStringLiteral("sky.png"), Qt::MatchExactly).value(0);
         if (pick == none_current)
-            shown.image_list->setCurrentItem(nullptr);
+            shown->image_list->setCurrentItem(nullptr);
         else if (pick == current_only)
-            shown.image_list->setCurrentItem(sky, QItemSelectionModel::NoUpdate);
+            shown->image_list->setCurrentItem(sky, QItemSelectionModel::NoUpdate);
         else
-            shown.image_list->setCurrentItem(sky);
+            shown->image_list->setCurrentItem(sky);
         if (pick == escape)
-            QTest::keyClick(&shown, Qt::Key_Escape);
+            QTest::keyClick(shown, Qt::Key_Escape);
         else
-            shown.select_button->click();
-    });
+            shown->select_button->click();
+    }, AnswerWhen::Active);
     QCOMPARE(dialog.exec(), result);
     QVERIFY(driver.seen);
     if (result == QDialog::Accepted)
@@ -327,7 +233,7 @@ void TestChangeBackgroundImageDialog::unlistable_folder_is_never_shown()
         TempHome::write_file(backgrounds(), "sky.png");
     ChangeBackgroundImageDialog dialog;
     QVERIFY(!dialog.folder_listed);
-    ModalDriver<ChangeBackgroundImageDialog> driver([](ChangeBackgroundImageDialog& shown) { shown.reject(); });
+    ModalAnswer<ChangeBackgroundImageDialog> driver([](ChangeBackgroundImageDialog* shown) { shown->reject(); }, AnswerWhen::Active);
     QCOMPARE(dialog.exec(), int(QDialog::Rejected));
     QVERIFY(!driver.seen);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -418,10 +324,10 @@ void TestChangeBackgroundImageDialog::adding_a_picture()
     const QByteArray source_bytes = TempHome::read_file(source);
     const QByteArray target_before = TempHome::read_file(target_path);
 
-    BoxCloser closer;
+    MessageBoxCloser closer;
     dialog.add_custom_image(source);
 
-    QCOMPARE(closer.boxes, error.isEmpty() ? 0 : 1);
+    QCOMPARE(closer.shown, error.isEmpty() ? 0 : 1);
     if (!error.isEmpty()) {
         QCOMPARE(closer.title, QStringLiteral("Erreur lors de la copie :"));
         QCOMPARE(closer.text, error);
@@ -457,7 +363,7 @@ void TestChangeBackgroundImageDialog::add_custom_image_button_asks_for_a_png()
     const QString sunset = outside() + QStringLiteral("/sunset.png");
     const QString copy = backgrounds() + QStringLiteral("/sunset_custom.png");
     {
-        ModalDriver<QFileDialog> driver([](QFileDialog& files) { files.reject(); });
+        ModalAnswer<QFileDialog> driver([](QFileDialog* files) { files->reject(); }, AnswerWhen::Active);
         dialog.add_custom_button->click();
         QVERIFY(driver.seen);
     }
@@ -469,15 +375,15 @@ void TestChangeBackgroundImageDialog::add_custom_image_button_asks_for_a_png()
     bool typed = false;
     {
         // Typed into the name field, as a user may do.
-        ModalDriver<QFileDialog> driver([&](QFileDialog& files) {
-            caption = files.windowTitle();
-            filters = files.nameFilters();
-            auto* name = files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ModalAnswer<QFileDialog> driver([&](QFileDialog* files) {
+            caption = files->windowTitle();
+            filters = files->nameFilters();
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             typed = name != nullptr;
             if (name)
                 name->setText(sunset);
-            static_cast<QDialog&>(files).accept(); // QFileDialog's own accept, through the public slot
-        });
+            static_cast<QDialog*>(files)->accept(); // QFileDialog's own accept, through the public slot
+        }, AnswerWhen::Active);
         dialog.add_custom_button->click();
         QVERIFY(driver.seen);
     }

@@ -1,5 +1,6 @@
 #include "base_path.h"
 #include "change_separator_icon_dialog.h"
+#include "modal_answer.h"
 #include "support.h"
 #include "translator.h"
 
@@ -10,68 +11,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <dirent.h>
 #include <functional>
 
 namespace {
-
-// Acts once on the next modal dialog of type T as soon as it is shown and
-// active; the action should end the dialog, else it is closed.
-template <typename T>
-struct ModalDriver
-{
-    std::function<void(T&)> act;
-    bool seen = false;
-    QTimer timer;
-
-    explicit ModalDriver(std::function<void(T&)> action)
-        : act(std::move(action))
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            // Once active, as for a user: its focus widget has had its
-            // focus-in event (a list then makes its first row current).
-            if (dialog && dialog->isActiveWindow() && !seen) {
-                seen = true;
-                act(*dialog);
-                // An action that failed to end it must not hang the test.
-                if (dialog->isVisible())
-                    dialog->close();
-            }
-        });
-        timer.start();
-    }
-};
-
-// The folder's entry names in the order readdir gives them.
-QStringList readdir_names(const QString& folder)
-{
-    QStringList names;
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            names << name;
-    }
-    closedir(dir);
-    return names;
-}
-
-void write_image(const QString& path, QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QVERIFY(image.save(path, "PNG"));
-}
-
-// A result as text, so that a failed comparison shows it.
-QString or_none(const std::optional<QString>& value)
-{
-    return value ? *value : QStringLiteral("(no value)");
-}
 
 enum class Kind { picture, text, folder };
 
@@ -131,11 +73,11 @@ void TestChangeSeparatorIconDialog::initTestCase()
     QVERIFY(root.mkpath(QStringLiteral("assets/seps")));
     QVERIFY(root.mkpath(QStringLiteral("assets/ostrel")));
     QVERIFY(root.mkpath(QStringLiteral("translations")));
-    write_image(files.filePath(QStringLiteral("assets/ostrel/logo_256.png")), QSize(256, 256), Qt::black);
+    QVERIFY(write_png(files.filePath(QStringLiteral("assets/ostrel/logo_256.png")), QSize(256, 256), Qt::black));
     for (const Entry& entry : SEPS) {
         const QString path = seps_path(QString::fromLatin1(entry.name));
         if (entry.kind == Kind::picture)
-            write_image(path, QSize(8, 32), entry.colour);
+            QVERIFY(write_png(path, QSize(8, 32), entry.colour));
         else if (entry.kind == Kind::text)
             TempHome::write_file(path, "not a picture");
         else
@@ -239,8 +181,8 @@ void TestChangeSeparatorIconDialog::choosing()
 
     ChangeSeparatorIconDialog dialog;
     bool open_after_double_click = false;
-    ModalDriver<ChangeSeparatorIconDialog> driver([&](ChangeSeparatorIconDialog& shown) {
-        QListWidget& list = *shown.icon_list;
+    ModalAnswer<ChangeSeparatorIconDialog> driver([&](ChangeSeparatorIconDialog* shown) {
+        QListWidget& list = *shown->icon_list;
         QListWidgetItem* item = row.isEmpty() ? nullptr : list.findItems(row, Qt::MatchExactly).value(0);
         switch (action) {
         case confirm_nothing:
@@ -254,14 +196,14 @@ void TestChangeSeparatorIconDialog::choosing()
             break;
         case double_click_then_confirm:
             QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(item).center());
-            open_after_double_click = shown.isVisible();
+            open_after_double_click = shown->isVisible();
             break;
         }
         if (action == escape)
-            QTest::keyClick(&shown, Qt::Key_Escape);
+            QTest::keyClick(shown, Qt::Key_Escape);
         else
-            shown.confirm_button->click();
-    });
+            shown->confirm_button->click();
+    }, AnswerWhen::Active);
     QCOMPARE(dialog.exec(), result);
     QVERIFY(driver.seen);
     if (action == double_click_then_confirm)
@@ -288,9 +230,9 @@ void TestChangeSeparatorIconDialog::no_usable_folder()
 
     ChangeSeparatorIconDialog dialog;
     QCOMPARE(dialog.icon_list->count(), 0);
-    ModalDriver<ChangeSeparatorIconDialog> driver([](ChangeSeparatorIconDialog& shown) {
-        shown.confirm_button->click();
-    });
+    ModalAnswer<ChangeSeparatorIconDialog> driver([](ChangeSeparatorIconDialog* shown) {
+        shown->confirm_button->click();
+    }, AnswerWhen::Active);
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     QCOMPARE(or_none(dialog.get_selected_icon()), QStringLiteral("(no value)"));
 }

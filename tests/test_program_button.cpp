@@ -11,14 +11,6 @@
 
 namespace {
 
-QString write_image(const QString& path, QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    image.save(path);
-    return path;
-}
-
 QImage render(QWidget& widget)
 {
     QImage image(widget.size(), QImage::Format_ARGB32);
@@ -126,7 +118,8 @@ void TestProgramButton::icon_placement()
     QFETCH(QSize, icon);
     QFETCH(double, scale);
     QFETCH(QRect, expected);
-    const QString path = write_image(files.filePath(QStringLiteral("icon.png")), icon, Qt::red);
+    const QString path = files.filePath(QStringLiteral("icon.png"));
+    QVERIFY(write_png(path, icon, Qt::red));
     ProgramButton button(QStringLiteral("Red"), QStringLiteral("/bin/sh"), *config, path);
     QCOMPARE(button.size(), QSize(42, 42));
     button.set_icon_scale(scale);
@@ -146,7 +139,8 @@ void TestProgramButton::separator_placement()
 {
     QFETCH(QSize, image);
     QFETCH(QRect, expected);
-    const QString path = write_image(files.filePath(QStringLiteral("sep.png")), image, Qt::white);
+    const QString path = files.filePath(QStringLiteral("sep.png"));
+    QVERIFY(write_png(path, image, Qt::white));
     ProgramButton separator(QStringLiteral("Separador"), std::nullopt, *config, path);
     QCOMPARE(separator.size(), QSize(4, 32));
     QCOMPARE(painted_area(render(separator)), expected);
@@ -177,7 +171,8 @@ void TestProgramButton::darkening()
             QCOMPARE(darker.pixelColor(x, y).rgba(), expected.rgba());
 
     // The same through the button: its icon becomes the darkened picture.
-    const QString path = write_image(files.filePath(QStringLiteral("plain.png")), QSize(32, 32), colour);
+    const QString path = files.filePath(QStringLiteral("plain.png"));
+    QVERIFY(write_png(path, QSize(32, 32), colour));
     ProgramButton button(QStringLiteral("Plain"), QStringLiteral("/bin/sh"), *config, path);
     button.set_button_icon(true);
     QVERIFY(nearly_equal(button.icon().pixmap(QSize(32, 32)).toImage().pixelColor(16, 16), expected));
@@ -203,7 +198,8 @@ void TestProgramButton::hover_effects()
     QFETCH(bool, darkens);
     QFETCH(double, target);
     config->set_hover_effect(effect);
-    const QString path = write_image(files.filePath(QStringLiteral("white.png")), QSize(32, 32), Qt::white);
+    const QString path = files.filePath(QStringLiteral("white.png"));
+    QVERIFY(write_png(path, QSize(32, 32), Qt::white));
     ProgramButton button(QStringLiteral("White"), QStringLiteral("/bin/sh"), *config, path);
     const auto centre_colour = [&] { return button.icon().pixmap(QSize(32, 32)).toImage().pixelColor(16, 16); };
 

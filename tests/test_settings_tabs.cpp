@@ -7,6 +7,7 @@
 #include "dock.h"
 #include "settings_window.h"
 #include "modal_answer.h"
+#include "settings_fixture.h"
 #include "support.h"
 #include "translator.h"
 
@@ -138,14 +139,6 @@ QStringList combo_items(const QComboBox* combo)
     return items;
 }
 
-void save_png(const QString& path, int width, int height)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    QVERIFY(image.save(path));
-}
-
 const char* const FRENCH_CATALOGUE = R"({
     "Left": "Gauche", "Center": "Centre", "Right": "Droite",
     "Top": "Haut", "Middle": "Milieu", "Bottom": "Bas",
@@ -157,7 +150,7 @@ const char* const FRENCH_CATALOGUE = R"({
 
 } // namespace
 
-class TestSettingsTabs : public QObject
+class TestSettingsTabs : public QObject, public SettingsFixture
 {
     Q_OBJECT
 
@@ -197,12 +190,6 @@ private slots:
     void logo_from_the_assets();
 
 private:
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<QTemporaryDir> base;
-    std::unique_ptr<Dock> dock;
-
-    SettingsWindow& open_window();
-    QByteArray config_bytes() const { return TempHome::read_file(home->config_file()); }
     ordered_json stored() const { return ordered_json::parse(config_bytes().toStdString()); }
     void write_french_catalogue() const
     {
@@ -212,28 +199,13 @@ private:
 
 void TestSettingsTabs::init()
 {
-    base = std::make_unique<QTemporaryDir>();
-    home = std::make_unique<TempHome>();
-    set_base_path(base->path());
-    QDir(base->path()).mkpath(QStringLiteral("translations"));
-    if (Translator::_instance)
-        Translator::_instance->translations_folder = join_base_path(QStringLiteral("translations"));
+    set_up();
 }
 
 void TestSettingsTabs::cleanup()
 {
-    dock.reset();
-    home.reset();
-    base.reset();
+    tear_down();
     set_language(QStringLiteral("English"));
-}
-
-SettingsWindow& TestSettingsTabs::open_window()
-{
-    if (!dock)
-        dock = std::make_unique<Dock>();
-    dock->open_settings();
-    return *dock->settings_window;
 }
 
 // ---- Positioning tab ----
@@ -638,8 +610,8 @@ void TestSettingsTabs::background_chooser()
     QFETCH(QString, answer);
     QFETCH(QString, stored_image);
 
-    save_png(base->filePath(QStringLiteral("assets/backgrounds/a.png")), 16, 16);
-    save_png(base->filePath(QStringLiteral("assets/backgrounds/b.png")), 16, 16);
+    QVERIFY(write_png(base->filePath(QStringLiteral("assets/backgrounds/a.png")), QSize(16, 16), Qt::darkCyan));
+    QVERIFY(write_png(base->filePath(QStringLiteral("assets/backgrounds/b.png")), QSize(16, 16), Qt::darkCyan));
     const QByteArray content = R"({"background_type": "image", "background_image": "assets/backgrounds/a.png"})";
     home->write_config(content);
     SettingsWindow& window = open_window();
@@ -832,7 +804,7 @@ void TestSettingsTabs::about_area_in_the_active_language()
 void TestSettingsTabs::acknowledgements_text_is_untranslated()
 {
     write_french_catalogue();
-    save_png(base->filePath(QStringLiteral("assets/ostrel/logo_256.png")), 32, 32);
+    QVERIFY(write_png(base->filePath(QStringLiteral("assets/ostrel/logo_256.png")), QSize(32, 32), Qt::darkCyan));
     SettingsWindow& window = open_window();
 
     struct Shown
@@ -897,7 +869,7 @@ void TestSettingsTabs::logo_from_the_assets()
 {
     QFETCH(bool, present);
     if (present)
-        save_png(base->filePath(QStringLiteral("assets/ostrel/logo_text.png")), 120, 40);
+        QVERIFY(write_png(base->filePath(QStringLiteral("assets/ostrel/logo_text.png")), QSize(120, 40), Qt::darkCyan));
     SettingsWindow& window = open_window();
     auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(4)->widget());
     QVERIFY(logo);

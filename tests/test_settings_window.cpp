@@ -6,6 +6,7 @@
 #include "program_button.h"
 #include "settings_window.h"
 #include "modal_answer.h"
+#include "settings_fixture.h"
 #include "support.h"
 #include "translator.h"
 
@@ -36,7 +37,7 @@ QStringList dock_tooltips(Dock& dock)
 
 } // namespace
 
-class TestSettingsWindow : public QObject
+class TestSettingsWindow : public QObject, public SettingsFixture
 {
     Q_OBJECT
 
@@ -61,44 +62,19 @@ private slots:
     void folder_names();
 
 private:
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<QTemporaryDir> base;
-    std::unique_ptr<Dock> dock;
-
-    SettingsWindow& open_window();
-    QByteArray config_bytes() const { return TempHome::read_file(home->config_file()); }
     ordered_json stored_programs() const;
 };
 
 void TestSettingsWindow::init()
 {
-    base = std::make_unique<QTemporaryDir>();
-    home = std::make_unique<TempHome>();
-    set_base_path(base->path());
-    QDir(base->path()).mkpath(QStringLiteral("assets/seps"));
-    QDir(base->path()).mkpath(QStringLiteral("translations"));
-    for (const char* name : {"sep_1.png", "sep_2.png"}) {
-        QImage image(8, 64, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        image.save(base->filePath(QStringLiteral("assets/seps/") + QLatin1String(name)));
-    }
-    if (Translator::_instance)
-        Translator::_instance->translations_folder = join_base_path(QStringLiteral("translations"));
+    set_up();
+    for (const char* name : {"sep_1.png", "sep_2.png"})
+        QVERIFY(write_png(base->filePath(QStringLiteral("assets/seps/") + QLatin1String(name)), QSize(8, 64), Qt::white));
 }
 
 void TestSettingsWindow::cleanup()
 {
-    dock.reset();
-    home.reset();
-    base.reset();
-}
-
-SettingsWindow& TestSettingsWindow::open_window()
-{
-    if (!dock)
-        dock = std::make_unique<Dock>();
-    dock->open_settings();
-    return *dock->settings_window;
+    tear_down();
 }
 
 ordered_json TestSettingsWindow::stored_programs() const

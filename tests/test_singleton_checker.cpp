@@ -1,4 +1,5 @@
 #include "singleton_checker.h"
+#include "modal_answer.h"
 #include "support.h"
 
 #include <QApplication>
@@ -13,31 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes the next modal box as soon as it shows, remembering what it said.
-struct BoxCloser
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool had_window_icon = false;
-    QTimer timer;
-
-    BoxCloser()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                title = box->windowTitle();
-                text = box->text();
-                icon = box->icon();
-                had_window_icon = !box->windowIcon().isNull();
-                box->close();
-            }
-        });
-        timer.start();
-    }
-};
 
 // The ID of a process that has ended.
 long long ended_pid()
@@ -140,7 +116,7 @@ void TestSingletonChecker::running_instance_shows_the_warning()
     const QByteArray content = QByteArray::number(other.processId()) + "\n";
     TempHome::write_file(lock_file_path, content);
 
-    BoxCloser closer;
+    MessageBoxCloser closer;
     StdoutCapture output;
     QCOMPARE(check(argc, argv), true);
     QCOMPARE(output.finish().join('\n'),
@@ -287,7 +263,7 @@ static int race(int argc, char** argv)
     const QString go = QString::fromLocal8Bit(argv[3]);
     while (!QFile::exists(go))
         QThread::msleep(1);
-    BoxCloser closer;
+    MessageBoxCloser closer;
     int child_argc = 1;
     const bool already = is_already_running(child_argc, argv);
     std::printf("RESULT %s\n", already ? "already-running" : "running-alone");

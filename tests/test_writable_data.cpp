@@ -47,22 +47,6 @@ private:
     QString path;
 };
 
-void write_png(const QString& path, Qt::GlobalColor colour)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(colour);
-    QVERIFY(image.save(path, "PNG"));
-}
-
-QStringList item_texts(const QListWidget& list)
-{
-    QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts << list.item(row)->text();
-    return texts;
-}
-
 } // namespace
 
 class TestWritableData : public QObject
@@ -110,8 +94,8 @@ void TestWritableData::cleanup()
 
 void TestWritableData::make_installation()
 {
-    write_png(install->filePath(QStringLiteral("assets/backgrounds/sky.png")), Qt::blue);
-    write_png(install->filePath(QStringLiteral("assets/ostrel/logo_256.png")), Qt::black);
+    QVERIFY(write_png(install->filePath(QStringLiteral("assets/backgrounds/sky.png")), QSize(32, 32), Qt::blue));
+    QVERIFY(write_png(install->filePath(QStringLiteral("assets/ostrel/logo_256.png")), QSize(32, 32), Qt::black));
 }
 
 void TestWritableData::data_folder_choice_data()
@@ -185,7 +169,7 @@ void TestWritableData::chooser_keeps_the_users_images_apart()
 {
     make_installation();
     const QString outside = home->path() + QStringLiteral("/Pictures/sunset.png");
-    write_png(outside, Qt::red);
+    QVERIFY(write_png(outside, QSize(32, 32), Qt::red));
     const QString user_backgrounds = user_folder() + QStringLiteral("/assets/backgrounds");
     ImmutableTree frozen(install->path());
     if (!frozen.made)
@@ -201,7 +185,7 @@ void TestWritableData::chooser_keeps_the_users_images_apart()
     QVERIFY(!QFileInfo::exists(install->filePath(QStringLiteral("assets/backgrounds/sunset_custom.png"))));
 
     // A second chooser finds the user's image again, after the installed ones.
-    write_png(user_backgrounds + QStringLiteral("/night.png"), Qt::darkBlue);
+    QVERIFY(write_png(user_backgrounds + QStringLiteral("/night.png"), QSize(32, 32), Qt::darkBlue));
     ChangeBackgroundImageDialog reopened;
     const QStringList texts = item_texts(*reopened.image_list);
     QCOMPARE(texts.size(), 3);

@@ -587,6 +587,17 @@ private:
     QHash<QString, QString> paths;
 };
 
+// Why the end-to-end tests cannot run on this machine, or nothing: the X
+// server, the window manager or one of the X tools is missing. Finds the
+// tools on the way.
+inline QString x_test_programs_missing(XTools& tools)
+{
+    const QString missing = XSession::missing_programs();
+    if (!missing.isEmpty())
+        return QStringLiteral("needs %1 for a private X display; `make test` installs them").arg(missing);
+    return tools.find();
+}
+
 // Where to click the dock's settings button: it is the last of the row, and
 // the buttons are squares as high as the dock less its 10-pixel margins.
 inline QPoint settings_button_centre(const QRect& dock)
