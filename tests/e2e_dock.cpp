@@ -50,40 +50,6 @@ const QByteArray DEFAULT_CONFIG_BYTES = R"({
     "language": "English"
 })";
 
-// A config.json written by hand; the programs list is JSON text.
-QByteArray hand_written_config(const std::string& programs, const char* horizontal = "Center",
-                               const char* vertical = "Bottom", int margin_right = 15, int margin_top = 15,
-                               const char* always_on_top = "false")
-{
-    QByteArray text = R"({
-    "icon_size": 32,
-    "spacing": 10,
-    "programs": @PROGRAMS@,
-    "horizontal_position": "@HORIZONTAL@",
-    "vertical_position": "@VERTICAL@",
-    "margin_left": 15,
-    "margin_right": @MARGIN_RIGHT@,
-    "margin_top": @MARGIN_TOP@,
-    "margin_bottom": 15,
-    "transparency": 180,
-    "border_size": 2,
-    "border_color": "#FFFFFF",
-    "border_round": 20,
-    "background_color": "#000000",
-    "hover_effect": "darken",
-    "always_on_top": @ON_TOP@,
-    "language": "English"
-}
-)";
-    text.replace("@PROGRAMS@", QByteArray::fromStdString(programs));
-    text.replace("@HORIZONTAL@", horizontal);
-    text.replace("@VERTICAL@", vertical);
-    text.replace("@MARGIN_RIGHT@", QByteArray::number(margin_right));
-    text.replace("@MARGIN_TOP@", QByteArray::number(margin_top));
-    text.replace("@ON_TOP@", always_on_top);
-    return text;
-}
-
 std::string program_entry(const QString& name, const QString& path)
 {
     return nlohmann::json{{"name", name.toStdString()}, {"path", path.toStdString()}}.dump();
@@ -119,7 +85,6 @@ private:
     QStringList states_of(quint32 window);
     QString input_hint_of(quint32 window);
     bool start_dock();
-    void write_config(const QByteArray& bytes);
     QString write_marker_script(const QString& file_name, const QString& marker);
     bool activate_helper();
     void ask_window_manager_to_add_state(quint32 window, const char* state);
@@ -241,15 +206,6 @@ bool DockOnX11::start_dock()
     return dock->started();
 }
 
-void DockOnX11::write_config(const QByteArray& bytes)
-{
-    const QString folder = home->filePath(QStringLiteral(".config/OstrelSoftware-Zorvane"));
-    QVERIFY(QDir().mkpath(folder));
-    QFile file(folder + QStringLiteral("/config.json"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 // A program that leaves "<number of arguments> <parent process id>" in `marker`.
 QString DockOnX11::write_marker_script(const QString& file_name, const QString& marker)
 {
@@ -333,13 +289,19 @@ void DockOnX11::window_geometry_data()
     const std::string one_program = program_entry(QStringLiteral("True"), QStringLiteral("/bin/true"));
 
     QTest::newRow("first start: settings button only") << QByteArray() << centred(62);
-    QTest::newRow("one program") << hand_written_config("[" + one_program + "]") << centred(114);
+    QTest::newRow("one program") << HandWrittenConfig{.programs = "[" + one_program + "]"}.bytes() << centred(114);
     QTest::newRow("two programs and a separator")
-        << hand_written_config("[" + one_program + ", " + SEPARATOR_ENTRY + ", "
-                               + program_entry(QStringLiteral("False"), QStringLiteral("/bin/false")) + "]")
+        << HandWrittenConfig{.programs = "[" + one_program + ", " + SEPARATOR_ENTRY + ", "
+                                 + program_entry(QStringLiteral("False"), QStringLiteral("/bin/false")) + "]"}
+               .bytes()
         << centred(218);
     QTest::newRow("top right, own margins")
-        << hand_written_config("[" + one_program + "]", "Right", "Top", 33, 21)
+        << HandWrittenConfig{.programs = "[" + one_program + "]",
+                             .horizontal = "Right",
+                             .vertical = "Top",
+                             .margin_right = 33,
+                             .margin_top = 21}
+               .bytes()
         << QStringLiteral("%1,21 114x62").arg(SCREEN_WIDTH - 114 - 33);
 }
 
@@ -349,7 +311,7 @@ void DockOnX11::window_geometry()
     QFETCH(QString, placement);
 
     if (!config.isEmpty())
-        write_config(config);
+        QVERIFY(home->write_config(config));
     QVERIFY(start_dock());
     QTRY_COMPARE_WITH_TIMEOUT(placement_of_dock(), placement, START_TIMEOUT_MS);
 }
@@ -368,7 +330,7 @@ void DockOnX11::window_states()
     QFETCH(bool, always_on_top);
     QFETCH(QString, layer);
 
-    write_config(hand_written_config("[]", "Center", "Bottom", 15, 15, always_on_top ? "true" : "false"));
+    QVERIFY(home->write_config(HandWrittenConfig{.always_on_top = always_on_top}.bytes()));
     QVERIFY(start_dock());
     QTRY_VERIFY_WITH_TIMEOUT(placement_of_dock().endsWith(QLatin1String(" 62x62")), START_TIMEOUT_MS);
 
@@ -415,8 +377,10 @@ void DockOnX11::click_starts_program()
     const QString marker = home->filePath(QStringLiteral("marker"));
     const QString script = write_marker_script(file_name, marker);
     QVERIFY(!script.isEmpty());
-    write_config(hand_written_config("[" + program_entry(QStringLiteral("Marker"), script) + "]", "Center",
-                                     "Bottom", 15, 15, always_on_top ? "true" : "false"));
+    QVERIFY(home->write_config(
+        HandWrittenConfig{.programs = "[" + program_entry(QStringLiteral("Marker"), script) + "]",
+                          .always_on_top = always_on_top}
+            .bytes()));
     QVERIFY(start_dock());
     QTRY_VERIFY_WITH_TIMEOUT(placement_of_dock().endsWith(QLatin1String(" 114x62")), START_TIMEOUT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(activate_helper(), START_TIMEOUT_MS);
@@ -457,8 +421,9 @@ void DockOnX11::click_on_unstartable_program_is_reported()
     const QString marker = home->filePath(QStringLiteral("marker"));
     const QString working = write_marker_script(QStringLiteral("working"), marker);
     QVERIFY(!broken.isEmpty() && !working.isEmpty());
-    write_config(hand_written_config("[" + program_entry(QStringLiteral("Broken"), broken) + ", "
-                                     + program_entry(QStringLiteral("Working"), working) + "]"));
+    QVERIFY(home->write_config(HandWrittenConfig{.programs = "[" + program_entry(QStringLiteral("Broken"), broken) + ", "
+                                                             + program_entry(QStringLiteral("Working"), working) + "]"}
+                                   .bytes()));
     if (delete_file)
         QVERIFY(QFile::remove(broken));
     else

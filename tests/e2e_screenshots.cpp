@@ -34,10 +34,7 @@ const QString DOCK_TITLE = QStringLiteral("Zorvane");
 
 // A dock that looks in use: programs, two shell locations with their
 // shipped icons, a folder and a separator.
-const QByteArray CONFIG_TEMPLATE = R"({
-    "icon_size": 32,
-    "spacing": 10,
-    "programs": [
+const std::string PROGRAMS_TEMPLATE = R"([
         {
             "name": "My Computer",
             "path": "My Computer",
@@ -68,22 +65,7 @@ const QByteArray CONFIG_TEMPLATE = R"({
             "path": "Settings",
             "icon": "assets/windows_settings.png"
         }
-    ],
-    "horizontal_position": "Center",
-    "vertical_position": "Bottom",
-    "margin_left": 15,
-    "margin_right": 15,
-    "margin_top": 15,
-    "margin_bottom": 15,
-    "transparency": 180,
-    "border_size": 2,
-    "border_color": "#FFFFFF",
-    "border_round": 20,
-    "background_color": "#000000",
-    "hover_effect": "darken",
-    "always_on_top": false,
-    "language": "@LANGUAGE@"
-})";
+    ])";
 
 QString screenshot_folder()
 {
@@ -313,14 +295,10 @@ void ScreenshotsOnX11::dock_and_settings_tabs()
 
     home = std::make_unique<ProgramHome>();
     QVERIFY(home->valid());
-    QVERIFY(QDir().mkpath(home->config_folder()));
-    QByteArray config_bytes = CONFIG_TEMPLATE;
-    config_bytes.replace("@HOME@", QFile::encodeName(home->path()));
-    config_bytes.replace("@LANGUAGE@", language.toUtf8());
-    QFile config(home->config_file());
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    QCOMPARE(config.write(config_bytes), config_bytes.size());
-    config.close();
+    QByteArray programs = QByteArray::fromStdString(PROGRAMS_TEMPLATE);
+    programs.replace("@HOME@", QFile::encodeName(home->path()));
+    QVERIFY(home->write_config(
+        HandWrittenConfig{.programs = programs.toStdString(), .language = language.toStdString()}.bytes()));
 
     // The windows of the row before may take a moment to leave the screen
     // (the compositor repaints on its own time).

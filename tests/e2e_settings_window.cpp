@@ -19,30 +19,7 @@ const QString DOCK_TITLE = QStringLiteral("Zorvane");
 const QString SETTINGS_TITLE = QStringLiteral("Ostrel Zorvane - Dock Settings");
 
 // A complete config.json with one program before the settings button.
-const QByteArray CONFIG_BYTES = R"({
-    "icon_size": 32,
-    "spacing": 10,
-    "programs": [
-        {
-            "name": "True",
-            "path": "/bin/true"
-        }
-    ],
-    "horizontal_position": "Center",
-    "vertical_position": "Bottom",
-    "margin_left": 15,
-    "margin_right": 15,
-    "margin_top": 15,
-    "margin_bottom": 15,
-    "transparency": 180,
-    "border_size": 2,
-    "border_color": "#FFFFFF",
-    "border_round": 20,
-    "background_color": "#000000",
-    "hover_effect": "darken",
-    "always_on_top": false,
-    "language": "English"
-})";
+const QByteArray CONFIG_BYTES = HandWrittenConfig{.programs = R"([{"name": "True", "path": "/bin/true"}])"}.bytes();
 
 } // namespace
 
@@ -96,11 +73,7 @@ void SettingsWindowOnX11::init()
 {
     home = std::make_unique<ProgramHome>();
     QVERIFY(home->valid());
-    QVERIFY(QDir().mkpath(home->config_folder()));
-    QFile config(home->config_file());
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    QCOMPARE(config.write(CONFIG_BYTES), CONFIG_BYTES.size());
-    config.close();
+    QVERIFY(home->write_config(CONFIG_BYTES));
 
     dock = std::make_unique<ProgramRun>();
     dock->start(session.display, *home);

@@ -626,9 +626,54 @@ public:
     QString config_folder() const { return folder.filePath(QStringLiteral(".config/OstrelSoftware-Zorvane")); }
     QString config_file() const { return config_folder() + QStringLiteral("/config.json"); }
 
+    // Writes config.json before a run; true when all of it was written.
+    bool write_config(const QByteArray& bytes) const
+    {
+        QFile file(config_file());
+        return QDir().mkpath(config_folder()) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
 private:
     QTemporaryDir folder;
     bool made = false;
+};
+
+// A config.json written by hand, laid out as the dock writes it, with the
+// dock's defaults where a test sets nothing. `programs` is the list as JSON
+// text.
+struct HandWrittenConfig
+{
+    std::string programs = "[]";
+    std::string horizontal = "Center";
+    std::string vertical = "Bottom";
+    int margin_right = 15;
+    int margin_top = 15;
+    bool always_on_top = false;
+    std::string language = "English";
+
+    QByteArray bytes() const
+    {
+        return QByteArray::fromStdString(R"({
+    "icon_size": 32,
+    "spacing": 10,
+    "programs": )" + programs + R"(,
+    "horizontal_position": ")" + horizontal + R"(",
+    "vertical_position": ")" + vertical + R"(",
+    "margin_left": 15,
+    "margin_right": )" + std::to_string(margin_right) + R"(,
+    "margin_top": )" + std::to_string(margin_top) + R"(,
+    "margin_bottom": 15,
+    "transparency": 180,
+    "border_size": 2,
+    "border_color": "#FFFFFF",
+    "border_round": 20,
+    "background_color": "#000000",
+    "hover_effect": "darken",
+    "always_on_top": )" + (always_on_top ? "true" : "false") + R"(,
+    "language": ")" + language + R"("
+}
+)");
+    }
 };
 
 // The whole content of a small file, or a text that says it is missing.
