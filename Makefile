@@ -5,15 +5,24 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-DEBIAN_PACKAGES = cmake make g++ pkg-config \
+# What every build needs.
+BUILD_PACKAGES = cmake make g++ pkg-config \
 	qt6-base-dev qt6-qpa-plugins libxcb1-dev nlohmann-json3-dev \
-	libcurl4-openssl-dev libbenchmark-dev \
+	libcurl4-openssl-dev
+# What the tests, benchmarks and the Windows layer need besides.
+TEST_PACKAGES = libbenchmark-dev \
 	xvfb xauth openbox x11-utils x11-xserver-utils xdotool xcompmgr fonts-dejavu-core \
 	python3 openssl ca-certificates \
 	mingw-w64 wine64 dpkg-dev file
-# Only for `make run`: fonts for all nine languages (Hindi, Bengali, CJK) and
-# a compositor, so the translucent dock shows as it does on a desktop.
-RUN_PACKAGES = fonts-noto-core fonts-noto-cjk xcompmgr
+DEBIAN_PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+# What `make run` needs besides the build: a virtual display with a window
+# manager, a compositor (so the translucent dock shows as it does on a
+# desktop), a desktop picture under it, and fonts for all nine languages
+# (Hindi, Bengali, CJK).
+RUN_PACKAGES = xvfb xauth openbox x11-xserver-utils xcompmgr hsetroot \
+	fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+# `make run` builds only the program, its data and the screenshot helper.
+RUN_TARGETS = zorvane zorvane_data zorvane_screenshot
 
 .PHONY: all deps run-deps install-packages configure build run test screenshots test-sanitize fuzz-deps fuzz-build fuzz fuzz-smoke bench images package clean
 
@@ -23,7 +32,7 @@ deps:
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(DEBIAN_PACKAGES)"
 
 run-deps:
-	@$(MAKE) --no-print-directory install-packages PACKAGES="$(RUN_PACKAGES)"
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BUILD_PACKAGES) $(RUN_PACKAGES)"
 
 install-packages:
 	@missing=""; \
@@ -45,7 +54,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build run-deps
+run: run-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	scripts/run-dock.sh $(BUILD)
 
 test: build
