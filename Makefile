@@ -24,7 +24,7 @@ RUN_PACKAGES = xvfb xauth openbox x11-xserver-utils xcompmgr hsetroot \
 # `make run` builds only the program, its data and the screenshot helper.
 RUN_TARGETS = zorvane zorvane_data zorvane_screenshot
 
-.PHONY: all deps run-deps install-packages configure build run test screenshots test-sanitize fuzz-deps fuzz-build fuzz fuzz-smoke bench images package clean
+.PHONY: all deps run-deps install-packages configure build run test screenshots test-sanitize fuzz-deps fuzz-build fuzz fuzz-smoke bench images package clean windows-deps windows test-windows
 
 all: build
 
@@ -118,3 +118,27 @@ images: configure
 
 clean:
 	rm -rf $(BUILD)
+
+# The Windows program, cross-built with MinGW-w64 against a Windows SDK (Qt
+# and libcurl from Debian's sources) that is built once per machine into
+# ~/.cache/zorvane (scripts/windows-sdk.sh), and its two packages in
+# $(WINDOWS_BUILD)/packages. test-windows runs its tests under Wine.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PACKAGES = cmake make ninja-build perl dpkg-dev mingw-w64 nsis \
+	wine64 fonts-wine xvfb xauth openbox x11-utils xdotool python3 \
+	$(BUILD_PACKAGES)
+windows-deps:
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(WINDOWS_PACKAGES)"
+
+windows: windows-deps
+	@sdk=$$(scripts/windows-sdk.sh) && \
+	ZORVANE_WINDOWS_SDK=$$sdk cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DZORVANE_WINDOWS_SDK=$$sdk \
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+		-DCMAKE_BUILD_TYPE=Release -DZORVANE_BENCH=OFF && \
+	ZORVANE_WINDOWS_SDK=$$sdk cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
+	cmake --build $(WINDOWS_BUILD) --target windows_packages
+	@ls -l $(WINDOWS_BUILD)/packages
+
+test-windows: windows
+	scripts/wine-session.sh ctest --test-dir $(WINDOWS_BUILD) --output-on-failure
