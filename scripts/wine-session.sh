@@ -56,7 +56,7 @@ openbox --sm-disable >"$session/openbox.log" 2>&1 &
 openbox=$!
 
 export WINEPREFIX="$session/prefix"
-export WINEDEBUG=-all
+export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer dialogs while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Debian's Wine reports Windows 7 by default; Qt 6 needs Windows 10.

@@ -15,7 +15,8 @@
 ; file and the start-at-login value; the user's settings (config.json in
 ; %APPDATA%) and background images they added stay.
 
-Unicode true
+; A 64-bit installer for a 64-bit program (and Wine without 32-bit support runs it).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
