@@ -3,6 +3,7 @@
 #include "base_path.h"
 #include "config_manager.h"
 #include "console.h"
+#include "picture_variants.h"
 #include "translator.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPropertyAnimation>
+
+#include <cmath>
 
 #ifdef Q_OS_WIN
 #include "program_button_win.h"
@@ -40,12 +43,21 @@ QString open_path(const QString& path)
 #endif
 }
 
-// The icon in an image file; a null icon when the file is missing or holds
-// no readable image (QIcon itself would give a non-null but empty icon).
+// The icon in an image file, with its high-resolution variant; a null icon
+// when the file is missing or holds no readable image.
 QIcon icon_from_file(const QString& file)
 {
-    QIcon icon(file);
-    return icon.availableSizes().isEmpty() ? QIcon() : icon;
+    return icon_with_variants(file);
+}
+
+// The pixmap marked as drawn at `ratio`, after a smooth resize to `device`
+// pixels where it has another size.
+QPixmap at_device_size(QPixmap pixmap, QSize device, qreal ratio, Qt::AspectRatioMode aspect)
+{
+    if (pixmap.size() != device)
+        pixmap = pixmap.scaled(device, aspect, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 QFileIconProvider& shared_icon_provider()
@@ -64,6 +76,14 @@ QImage darkened_image(const QImage& image)
             result.setPixelColor(x, y, result.pixelColor(x, y).darker(150));
     }
     return result;
+}
+
+QRect icon_square(QSize button, int edge, double scale, qreal ratio)
+{
+    const double side = edge * scale * ratio;
+    const double x = (button.width() * ratio - side) / 2;
+    const double y = (button.height() * ratio - side) / 2;
+    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(side), static_cast<int>(side));
 }
 
 ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& path, ConfigManager& config,
@@ -131,10 +151,19 @@ void ProgramButton::set_button_icon(bool darken)
     if (normal.isNull())
         return;
     const QSize icon_size = config.get_icon_size();
-    if (darken)
-        setIcon(QIcon(QPixmap::fromImage(darkened_image(normal.pixmap(icon_size).toImage()))));
-    else
+    if (darken) {
+        // One darkened picture for each pixel ratio the button is likely drawn
+        // at, so that a hovered icon stays sharp on a scaled screen too.
+        QIcon darkened;
+        QList<qreal> ratios = {1.0, 2.0};
+        if (!ratios.contains(devicePixelRatioF()))
+            ratios << devicePixelRatioF();
+        for (const qreal ratio : ratios)
+            darkened.addPixmap(QPixmap::fromImage(darkened_image(normal.pixmap(icon_size, ratio).toImage())));
+        setIcon(darkened);
+    } else {
         setIcon(normal);
+    }
     setIconSize(icon_size);
 }
 
@@ -188,21 +217,25 @@ void ProgramButton::paintEvent(QPaintEvent*)
     if (current.isNull())
         return;
     QPainter painter(this);
+    // Pictures are made for the target's device pixels and drawn one to one,
+    // so a scaled screen shows them at their logical size and full
+    // resolution; every position is worked out in those device pixels.
+    const qreal ratio = painted_ratio(painter);
     if (!path) {
-        const QPixmap pixmap = current.pixmap(QSize(4, height()));
-        const int top = (height() - pixmap.height()) >> 1; // halves toward minus infinity
-        painter.drawPixmap(0, top, pixmap);
+        const QPixmap picture = current.pixmap(QSize(4, height()), ratio);
+        const QSizeF logical = picture.deviceIndependentSize();
+        const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+        const QPixmap pixmap = at_device_size(picture, device, ratio, Qt::IgnoreAspectRatio);
+        const double top = std::floor((height() * ratio - pixmap.height()) / 2);
+        painter.drawPixmap(QPointF(0, top / ratio), pixmap);
         return;
     }
     const int edge = config.get_icon_size().width();
-    const double scaled_edge = edge * icon_scale;
-    const int target = static_cast<int>(scaled_edge);
-    const QPixmap pixmap = current.pixmap(QSize(edge, edge))
-                               .scaled(target, target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QRect square = icon_square(size(), edge, icon_scale, ratio);
     // Placed as a square of the scaled edge, whatever the pixmap's own shape.
-    const int x = static_cast<int>((width() - scaled_edge) / 2);
-    const int y = static_cast<int>((height() - scaled_edge) / 2);
-    painter.drawPixmap(x, y, pixmap);
+    const QPixmap pixmap =
+        at_device_size(current.pixmap(QSize(edge, edge), ratio), square.size(), ratio, Qt::KeepAspectRatio);
+    painter.drawPixmap(QPointF(square.topLeft()) / ratio, pixmap);
 }
 
 void ProgramButton::launch_program()
