@@ -43,13 +43,6 @@ QString open_path(const QString& path)
 #endif
 }
 
-// The icon in an image file, with its high-resolution variant; a null icon
-// when the file is missing or holds no readable image.
-QIcon icon_from_file(const QString& file)
-{
-    return icon_with_variants(file);
-}
-
 // The pixmap marked as drawn at `ratio`, after a smooth resize to `device`
 // pixels where it has another size.
 QPixmap at_device_size(QPixmap pixmap, QSize device, qreal ratio, Qt::AspectRatioMode aspect)
@@ -100,7 +93,7 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
     if (!path) {
         setFixedSize(4, config.get_icon_size().height());
         if (this->icon_path)
-            setIcon(icon_from_file(*this->icon_path));
+            setIcon(icon_with_variants(*this->icon_path));
     } else {
         setFixedSize(config.get_button_size());
         set_button_icon(false);
@@ -139,7 +132,7 @@ void ProgramButton::set_icon_scale(double scale)
 QIcon ProgramButton::resolve_icon()
 {
     if (icon_path)
-        return icon_from_file(*icon_path);
+        return icon_with_variants(*icon_path);
     if (path && !path->isEmpty())
         return icon_provider.icon(QFileInfo(*path));
     return QIcon();
