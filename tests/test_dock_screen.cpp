@@ -226,10 +226,12 @@ void TestDockScreen::choosing_a_screen_stores_saves_and_moves()
 
 int main(int argc, char** argv)
 {
+    // The platform's options are separated by colons, so the file is named
+    // without its folder (a Windows path has a colon of its own).
     QTemporaryDir folder;
-    const QString screens = folder.filePath(QStringLiteral("screens.json"));
-    TempHome::write_file(screens, SCREENS);
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    TempHome::write_file(folder.filePath(QStringLiteral("screens.json")), SCREENS);
+    QDir::setCurrent(folder.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screens.json");
     QApplication app(argc, argv);
     TestDockScreen test;
     QTEST_SET_MAIN_SOURCE_PATH
