@@ -1,7 +1,8 @@
 // The dock's screen: which one the setting picks, where the dock goes on
-// it, and the Screen list of the Positioning tab. The offscreen platform is
-// given three screens: the primary at the origin, one to its right at 200 %
-// and one above and to the left of it.
+// it, and the Screen list of the Positioning tab; and the About logo where
+// one screen is scaled. The offscreen platform is given three screens: the
+// primary at the origin, one to its right at 200 % and one above and to the
+// left of it.
 
 #include "dock_screen.h"
 #include "screen_combo.h"
@@ -9,6 +10,8 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QScreen>
 #include <QtTest>
 
@@ -45,6 +48,7 @@ private slots:
     void screen_list_shows_the_stored_screen_data();
     void screen_list_shows_the_stored_screen();
     void choosing_a_screen_stores_saves_and_moves();
+    void about_logo_is_drawn_for_the_finest_screen();
 };
 
 void TestDockScreen::chosen_screen_data()
@@ -222,6 +226,20 @@ void TestDockScreen::choosing_a_screen_stores_saves_and_moves()
     QTest::keyClick(window.screen_combo, Qt::Key_Home);
     QCOMPARE(dock->pos(), QPoint(609, 663));
     QVERIFY(config_bytes().endsWith("\"screen\": \"\"\n}"));
+}
+
+void TestDockScreen::about_logo_is_drawn_for_the_finest_screen()
+{
+    // One screen runs at 200 %: the General tab's logo comes from its @2x
+    // variant and keeps the picture's logical size.
+    QVERIFY(write_png(base->filePath(QStringLiteral("assets/ostrel/logo_text.png")), QSize(120, 40), Qt::darkCyan));
+    QVERIFY(write_png(base->filePath(QStringLiteral("assets/ostrel/logo_text@2x.png")), QSize(240, 80), Qt::cyan));
+    home->write_config(R"({"icon_size": 32})");
+    SettingsWindow& window = open_window();
+    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(4)->widget());
+    QVERIFY(logo);
+    QCOMPARE(logo->pixmap().size(), QSize(240, 80));
+    QCOMPARE(logo->pixmap().deviceIndependentSize(), QSizeF(120, 40));
 }
 
 int main(int argc, char** argv)
