@@ -389,6 +389,37 @@ void check_move_file(const std::wstring& scratch)
     DeleteFileW(lock.c_str());
 }
 
+DWORD WINAPI close_later(void* handle)
+{
+    Sleep(300);
+    close_exclusive_win(reinterpret_cast<std::intptr_t>(handle));
+    return 0;
+}
+
+void check_open_exclusive(const std::wstring& scratch)
+{
+    // The guard that one start holds while it looks at the lock.
+    const std::wstring guard = scratch + L"\\dock_app.lock.guard";
+    std::wstring error;
+    const std::intptr_t first = open_exclusive_win(guard, 1000, error);
+    check(first != 0 && exists(guard), "open_exclusive: a free guard is taken (" + narrow(error) + ")");
+
+    const DWORD waited_from = GetTickCount();
+    const std::intptr_t second = open_exclusive_win(guard, 200, error);
+    check(second == 0 && !error.empty(), "open_exclusive: a held guard is not taken (" + narrow(error) + ")");
+    check(GetTickCount() - waited_from >= 150, "open_exclusive: it was waited for");
+
+    // Let go while another waits: the waiter gets it.
+    const HANDLE closer = CreateThread(nullptr, 0, close_later, reinterpret_cast<void*>(first), 0, nullptr);
+    error.clear();
+    const std::intptr_t third = open_exclusive_win(guard, 5000, error);
+    check(third != 0, "open_exclusive: taken once the holder lets go (" + narrow(error) + ")");
+    WaitForSingleObject(closer, 10000);
+    CloseHandle(closer);
+    close_exclusive_win(third);
+    check(!exists(guard), "open_exclusive: the guard file goes with the last handle");
+}
+
 struct PidCase
 {
     const char* name;
@@ -496,6 +527,7 @@ int main()
     check_start_program(scratch);
     check_start_command_line(scratch);
     check_move_file(scratch);
+    check_open_exclusive(scratch);
     check_process_exists();
     check_icon_resource();
 
