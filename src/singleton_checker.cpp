@@ -326,6 +326,16 @@ bool is_zombie(long long pid)
 }
 #endif
 
+#ifndef Q_OS_WIN
+// The folder with its parents, itself readable by its owner only. A folder
+// that cannot be made shows up as a lock that cannot be written.
+void make_private_folder(const QString& folder)
+{
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+}
+#endif
+
 bool run_unguarded(const QString& reason)
 {
     print_line(QStringLiteral("[WARNING] Não foi possível criar o arquivo de lock: %1. O programa inicia sem "
@@ -367,11 +377,19 @@ LockVerdict judge_lock(std::optional<long long> pid, long long own_pid,
     return is_running(*pid) ? LockVerdict::other_running : LockVerdict::other_ended;
 }
 
-QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder)
+QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder,
+                              const QString& fallback_folder)
 {
-    const QString folder = windows ? temp_folder : runtime_folder;
+    const QString folder = windows ? temp_folder : (runtime_folder.isEmpty() ? fallback_folder : runtime_folder);
     const QString path = QDir(folder).filePath(QStringLiteral("dock_app.lock"));
     return windows ? QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')) : path;
+}
+
+QString lock_fallback_folder(const QString& xdg_cache_home, const QString& home)
+{
+    const QString cache =
+        QDir::isAbsolutePath(xdg_cache_home) ? xdg_cache_home : QDir(home).filePath(QStringLiteral(".cache"));
+    return QDir(cache).filePath(QStringLiteral("OstrelSoftware-Zorvane"));
 }
 
 ProcessState query_process(long long pid, QString& error)
@@ -405,8 +423,15 @@ bool is_already_running(int& argc, char** argv)
 #ifdef Q_OS_WIN
         lock_file_path = choose_lock_file_path(true, QDir::tempPath(), QString());
 #else
-        lock_file_path = choose_lock_file_path(
-            false, QString(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        // Qt gives no runtime folder when XDG_RUNTIME_DIR is unset and its
+        // own fallback is unusable (another user's, for one).
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QString fallback;
+        if (runtime.isEmpty()) {
+            fallback = lock_fallback_folder(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());
+            make_private_folder(fallback);
+        }
+        lock_file_path = choose_lock_file_path(false, QString(), runtime, fallback);
 #endif
     }
     print_line(QStringLiteral("[INFO] Verificando se já existe uma instância do programa."));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -75,6 +76,9 @@ private slots:
     void lock_removal();
     void lock_place_data();
     void lock_place();
+    void lock_fallback_place_data();
+    void lock_fallback_place();
+    void lock_without_runtime_folder_goes_to_the_cache();
     void lock_is_private_and_never_followed();
     void unusable_lock_folder_does_not_stop_the_dock();
     void lock_that_vanishes_is_taken();
@@ -205,18 +209,78 @@ void TestSingletonChecker::lock_removal()
 void TestSingletonChecker::lock_place_data()
 {
     QTest::addColumn<bool>("windows");
+    QTest::addColumn<QString>("runtime");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("linux: runtime folder") << false << "/run/user/1000/dock_app.lock";
-    QTest::newRow("windows: temporary folder") << true << "C:\\Users\\ana\\AppData\\Local\\Temp\\dock_app.lock";
+    QTest::newRow("linux: runtime folder") << false << "/run/user/1000" << "/run/user/1000/dock_app.lock";
+    QTest::newRow("linux: no runtime folder")
+        << false << "" << "/home/ana/.cache/OstrelSoftware-Zorvane/dock_app.lock";
+    QTest::newRow("windows: temporary folder")
+        << true << "" << "C:\\Users\\ana\\AppData\\Local\\Temp\\dock_app.lock";
 }
 
 void TestSingletonChecker::lock_place()
 {
     QFETCH(bool, windows);
+    QFETCH(QString, runtime);
     QFETCH(QString, expected);
-    QCOMPARE(choose_lock_file_path(windows, QStringLiteral("C:/Users/ana/AppData/Local/Temp"),
-                                   QStringLiteral("/run/user/1000")),
+    QCOMPARE(choose_lock_file_path(windows, QStringLiteral("C:/Users/ana/AppData/Local/Temp"), runtime,
+                                   QStringLiteral("/home/ana/.cache/OstrelSoftware-Zorvane")),
              expected);
+}
+
+void TestSingletonChecker::lock_fallback_place_data()
+{
+    QTest::addColumn<QString>("xdg_cache_home");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("XDG_CACHE_HOME") << "/srv/cache/ana" << "/srv/cache/ana/OstrelSoftware-Zorvane";
+    QTest::newRow("unset") << "" << "/home/ana/.cache/OstrelSoftware-Zorvane";
+    QTest::newRow("relative, which does not count") << "cache" << "/home/ana/.cache/OstrelSoftware-Zorvane";
+}
+
+void TestSingletonChecker::lock_fallback_place()
+{
+    QFETCH(QString, xdg_cache_home);
+    QFETCH(QString, expected);
+    QCOMPARE(lock_fallback_folder(xdg_cache_home, QStringLiteral("/home/ana")), expected);
+}
+
+void TestSingletonChecker::lock_without_runtime_folder_goes_to_the_cache()
+{
+    // No XDG_RUNTIME_DIR, and Qt's own fallback under the temporary folder
+    // belongs to another user, so Qt gives no runtime folder at all.
+    QTemporaryDir home;
+    QTemporaryDir temporary;
+    QTemporaryDir current;
+    const passwd* user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    const QString foreign_runtime = temporary.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
+    QVERIFY(QDir().mkpath(foreign_runtime));
+    if (geteuid() == 0)
+        QVERIFY(::chown(QFile::encodeName(foreign_runtime).constData(), 65534, 65534) == 0);
+    else
+        QVERIFY(::chmod(QFile::encodeName(foreign_runtime).constData(), 0) == 0);
+
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    start.setProcessEnvironment(environment);
+    start.setWorkingDirectory(current.path());
+    start.start(QCoreApplication::applicationFilePath(), {"--lock-place"});
+    QVERIFY(start.waitForFinished(30000));
+    QCOMPARE(start.exitCode(), 0);
+
+    const QString folder = home.filePath(QStringLiteral(".cache/OstrelSoftware-Zorvane"));
+    const QStringList lines = QString::fromLocal8Bit(start.readAllStandardOutput()).split('\n');
+    QVERIFY2(lines.contains(QStringLiteral("LOCK ") + folder + QStringLiteral("/dock_app.lock")),
+             qPrintable(lines.join('\n')));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0700u);
+    QVERIFY(QDir(current.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    ::chmod(QFile::encodeName(foreign_runtime).constData(), 0700);
 }
 
 void TestSingletonChecker::lock_is_private_and_never_followed()
@@ -349,8 +413,23 @@ static int race(int argc, char** argv)
     return 0;
 }
 
+// A child of lock_without_runtime_folder_goes_to_the_cache: takes the lock
+// where the program would, and says where that was while it held it.
+static int lock_place_child(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int child_argc = 1;
+    const bool already = is_already_running(child_argc, argv);
+    std::printf("LOCK %s\n", QFile::encodeName(lock_file_path).constData());
+    const bool there = QFileInfo(lock_file_path).isFile();
+    std::fflush(stdout);
+    return !already && there ? 0 : 1;
+}
+
 int main(int argc, char* argv[])
 {
+    if (argc == 2 && std::strcmp(argv[1], "--lock-place") == 0)
+        return lock_place_child(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--race") == 0)
         return race(argc, argv);
     QApplication app(argc, argv);
