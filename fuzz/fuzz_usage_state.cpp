@@ -79,13 +79,12 @@ void check_user_id(const std::optional<ordered_json>& state, const QByteArray& i
         FUZZ_CHECK(!user_id);
         return;
     }
+    // A member that is not text counts as none.
     const auto member = state->find("user_id");
-    if (member == state->end() || member->is_null())
-        FUZZ_CHECK(user_id && !*user_id);
-    else if (member->is_string())
+    if (member != state->end() && member->is_string())
         FUZZ_CHECK(user_id && *user_id && (*user_id)->toStdString() == member->get<std::string>());
     else
-        FUZZ_CHECK(!user_id);
+        FUZZ_CHECK(user_id && !*user_id);
 }
 
 // The object the stamping must leave: every member kept in its place, the

@@ -494,11 +494,11 @@ void update_last_event_time(const QString& frequency)
 std::optional<QString> get_user_id()
 {
     if (const std::optional<ordered_json> state = read_state()) {
+        // A member that is no text counts as none: the events still go out,
+        // and the file keeps what it holds.
         const auto member = state->find("user_id");
-        if (member == state->end() || member->is_null())
+        if (member == state->end() || !member->is_string())
             return std::nullopt;
-        if (!member->is_string())
-            throw AnalyticsError(QStringLiteral("'user_id' não é um texto: %1").arg(quoted_value(*member)).toStdString());
         return QString::fromStdString(member->get_ref<const std::string&>());
     }
     const QString user_id = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -863,6 +863,10 @@ void TestAnalytics::missing_user_id_data()
     QTest::addColumn<QByteArray>("user_id_member");
     QTest::newRow("no member") << QByteArray();
     QTest::newRow("null member") << QByteArray(R"("user_id": null, )");
+    // Not text: no id either, and the member stays as it is.
+    QTest::newRow("number") << QByteArray(R"("user_id": 42, )");
+    QTest::newRow("object") << QByteArray(R"("user_id": {"id": "5f0c7a52"}, )");
+    QTest::newRow("boolean") << QByteArray(R"("user_id": true, )");
 }
 
 void TestAnalytics::missing_user_id()
