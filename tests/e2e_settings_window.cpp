@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -108,6 +109,7 @@ private slots:
 
     void one_window_at_a_time();
     void drag_moves_a_row();
+    void language_names_print_no_font_warnings();
 
 private:
     bool click_settings_button();
@@ -273,6 +275,32 @@ void SettingsWindowOnX11::drag_moves_a_row()
 
     QVERIFY(dock->running());
     QCOMPARE(dock->output_lines(), QStringList{QStringLiteral("[INFO] Verificando se já existe uma instância do programa.")});
+    QCOMPARE(dock->error_output(), QByteArray());
+}
+
+void SettingsWindowOnX11::language_names_print_no_font_warnings()
+{
+    // Where fonts for the nine languages are installed, the Hindi and Bengali
+    // names of the General tab's list must not make Qt print "OpenType
+    // support missing" at every opening.
+    for (const char* language : {":lang=hi", ":lang=bn"}) {
+        QProcess fonts;
+        fonts.start(QStringLiteral("fc-list"), {QString::fromLatin1(language), QStringLiteral("family")});
+        if (!fonts.waitForFinished(10000) || fonts.readAllStandardOutput().trimmed().isEmpty())
+            QSKIP("no font for Devanagari or Bengali (Debian package fonts-noto-core)");
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        QVERIFY(click_settings_button());
+        QTRY_COMPARE_WITH_TIMEOUT(settings_windows().size(), 1, START_TIMEOUT_MS);
+        const quint32 window = settings_windows().first();
+        QTRY_COMPARE_WITH_TIMEOUT(tools.active_window(), window, START_TIMEOUT_MS);
+        // To the General tab, and its list of languages open.
+        QVERIFY(tools.type_keys({QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab")}));
+        QVERIFY(tools.type_keys({QStringLiteral("Tab"), QStringLiteral("alt+Down")}));
+        QVERIFY(tools.type_keys({QStringLiteral("Escape"), QStringLiteral("Escape")}));
+        QTRY_VERIFY_WITH_TIMEOUT(settings_windows().isEmpty(), START_TIMEOUT_MS);
+    }
+    QVERIFY(dock->running());
     QCOMPARE(dock->error_output(), QByteArray());
 }
 
