@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QDebug>
+#include <QtCore/qtypeinfo.h>
 
 #include <nlohmann/json.hpp>
 
@@ -48,3 +50,12 @@ QDataStream& operator>>(QDataStream& stream, Json& value)
     read_json_text(stream, value);
     return stream;
 }
+
+// Qt asks of every meta-type (and QTest of every compared value) whether
+// QDebug can print it. On Windows that question also meets QDebug's
+// operator for the incomplete MSG, and ordered_json's implicit conversions
+// do not compile against an incomplete type. It cannot be printed; say so.
+template<>
+struct QTypeTraits::has_ostream_operator<QDebug, nlohmann::ordered_json, void> : std::false_type
+{
+};

@@ -399,6 +399,9 @@ void TestConfigManager::failed_save_keeps_the_old_file()
 
 void TestConfigManager::unreadable_file_is_never_replaced()
 {
+#ifdef Q_OS_WIN
+    QSKIP("runs the store as another user through setpriv");
+#else
     // A config.json that the user (65534) may replace but not read: the
     // folder is the user's, the file write-only. Nothing the user does in
     // that run may write the defaults over it.
@@ -448,6 +451,7 @@ void TestConfigManager::unreadable_file_is_never_replaced()
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(TempHome::read_file(home.config_file()), users_dock);
     QCOMPARE(QDir(home.config_folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.json"});
+#endif
 }
 
 void TestConfigManager::later_load_ends_the_refusal()
