@@ -10,8 +10,10 @@ BUILD_PACKAGES = cmake make g++ pkg-config \
 	qt6-base-dev qt6-qpa-plugins libxcb1-dev nlohmann-json3-dev \
 	libcurl4-openssl-dev
 # What the tests, benchmarks and the Windows layer need besides.
+# fonts-noto-core: the Hindi and Bengali language names, which the settings
+# window must show without Qt's font warnings.
 TEST_PACKAGES = libbenchmark-dev \
-	xvfb xauth openbox x11-utils x11-xserver-utils xdotool xcompmgr fonts-dejavu-core \
+	xvfb xauth openbox x11-utils x11-xserver-utils xdotool xcompmgr fonts-dejavu-core fonts-noto-core \
 	python3 openssl ca-certificates \
 	mingw-w64 wine64 dpkg-dev file
 DEBIAN_PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)

@@ -139,6 +139,9 @@ else()
     # platform plugin, which Qt loads at run time.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    # Glyphs for the language names and catalogues: Devanagari and Bengali
+    # (Hindi, Bangla), and Chinese and Japanese.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk")
 endif()
 
 include(CPack)

@@ -7,6 +7,7 @@
 
 #include "analytics.h"
 #include "base_path.h"
+#include "json_text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -78,13 +79,12 @@ void check_user_id(const std::optional<ordered_json>& state, const QByteArray& i
         FUZZ_CHECK(!user_id);
         return;
     }
+    // A member that is not text counts as none.
     const auto member = state->find("user_id");
-    if (member == state->end() || member->is_null())
-        FUZZ_CHECK(user_id && !*user_id);
-    else if (member->is_string())
+    if (member != state->end() && member->is_string())
         FUZZ_CHECK(user_id && *user_id && (*user_id)->toStdString() == member->get<std::string>());
     else
-        FUZZ_CHECK(!user_id);
+        FUZZ_CHECK(user_id && !*user_id);
 }
 
 // The object the stamping must leave: every member kept in its place, the
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::write_file(state_path, input);
 
     std::optional<ordered_json> state;
-    ordered_json parsed = ordered_json::parse(input.cbegin(), input.cend(), nullptr, false);
+    ordered_json parsed = fuzz_support::expected_json(input, MAX_JSON_DEPTH);
     if (!parsed.is_discarded() && parsed.is_object())
         state = std::move(parsed);
 

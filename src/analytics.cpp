@@ -3,6 +3,7 @@
 #include "analytics_http.h"
 #include "base_path.h"
 #include "console.h"
+#include "json_text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -107,14 +108,10 @@ std::optional<ordered_json> read_state()
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AnalyticsError(QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString()).toStdString());
-    ordered_json state;
-    try {
-        state = ordered_json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const ordered_json::exception& error) {
-        // Not only parse_error: a number too large for a double ("1e999")
-        // comes as out_of_range.
-        throw AnalyticsError(QStringLiteral("%1 não é um JSON válido: %2").arg(path, QString::fromUtf8(error.what())).toStdString());
-    }
+    std::string error;
+    ordered_json state = parse_json_text(bytes, &error);
+    if (state.is_discarded())
+        throw AnalyticsError(QStringLiteral("%1 não é um JSON válido: %2").arg(path, QString::fromStdString(error)).toStdString());
     if (!state.is_object())
         throw AnalyticsError(QStringLiteral("%1 não contém um objeto JSON").arg(path).toStdString());
     return state;
@@ -211,7 +208,7 @@ ordered_json lookup_country(const AnalyticsSettings& settings)
     try {
         // The status is not looked at: a body with the member is enough.
         const HttpAnswer answer = http_get(settings.geo_url.toUtf8(), http_options(settings));
-        const ordered_json body = ordered_json::parse(answer.body.cbegin(), answer.body.cend(), nullptr, false);
+        const ordered_json body = parse_json_text(answer.body);
         if (body.is_object()) {
             const auto country = body.find("country_name");
             if (country != body.end())
@@ -358,7 +355,7 @@ std::optional<AnalyticsSettings> read_analytics_settings()
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         const QByteArray bytes = file.readAll();
-        const ordered_json object = ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+        const ordered_json object = parse_json_text(bytes);
         if (!object.is_object())
             return std::nullopt;
 
@@ -497,11 +494,11 @@ void update_last_event_time(const QString& frequency)
 std::optional<QString> get_user_id()
 {
     if (const std::optional<ordered_json> state = read_state()) {
+        // A member that is no text counts as none: the events still go out,
+        // and the file keeps what it holds.
         const auto member = state->find("user_id");
-        if (member == state->end() || member->is_null())
+        if (member == state->end() || !member->is_string())
             return std::nullopt;
-        if (!member->is_string())
-            throw AnalyticsError(QStringLiteral("'user_id' não é um texto: %1").arg(quoted_value(*member)).toStdString());
         return QString::fromStdString(member->get_ref<const std::string&>());
     }
     const QString user_id = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -50,9 +50,9 @@ void send_usage_event(const QString& event_name);
 // other member of the state file. Throws AnalyticsError.
 void update_last_event_time(const QString& frequency);
 
-// The user id of the state file, or no value when the file has none. Without
-// a state file, makes a new random id and writes a file holding only it.
-// Throws AnalyticsError.
+// The user id of the state file, or no value when the file has none (or a
+// user_id that is not text). Without a state file, makes a new random id and
+// writes a file holding only it. Throws AnalyticsError.
 std::optional<QString> get_user_id();
 
 // Replaces the state file's content by `object`, atomically, in the compact

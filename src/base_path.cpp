@@ -67,17 +67,33 @@ bool folder_is_writable(const QString& folder)
 {
     const QString probe = QDir(folder).filePath(QStringLiteral(".zorvane-write-test-%1")
                                                     .arg(QCoreApplication::applicationPid()));
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.close();
-    file.remove();
-    return true;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QFile file(attempt == 0 ? probe : probe + QLatin1Char('-') + QString::number(attempt));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            file.remove();
+            return true;
+        }
+        // Something already has that name: try another one. Any other
+        // failure is the answer.
+        const QFileInfo taken(file.fileName());
+        if (!taken.exists() && !taken.isSymLink())
+            return false;
+    }
+    return false;
 }
 
 QString writable_data_path()
 {
+    struct Choice
+    {
+        QString base;
+        QString folder;
+    };
+    static Choice choice;
     const QString base = base_path();
-    return choose_data_folder(folder_is_writable(base), base,
-                              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (choice.folder.isEmpty() || choice.base != base)
+        choice = Choice{base, choose_data_folder(folder_is_writable(base), base,
+                                                 QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))};
+    return choice.folder;
 }

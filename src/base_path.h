@@ -16,8 +16,8 @@ QString join_base_path(const QString& path);
 // The folder for files the program writes beside its own data (the usage
 // state file, the user's background images): base_path when the program may
 // write there (a portable copy, a per-user install), otherwise the per-user
-// data folder of choose_data_folder. Asked anew on each call, since
-// base_path can be pointed elsewhere.
+// data folder of choose_data_folder. Decided once for a base_path, so that
+// these files do not move within a run.
 QString writable_data_path();
 
 // The choice behind writable_data_path: `base` when writable, otherwise the
@@ -25,5 +25,7 @@ QString writable_data_path();
 QString choose_data_folder(bool base_writable, const QString& base, const QString& user_data);
 
 // Whether a new file can be made in `folder`. Tried for real: root ignores
-// permission bits, an immutable or read-only mounted folder does not.
+// permission bits, an immutable or read-only mounted folder does not. The
+// probe is always a new file: whatever lies at its name (a link planted
+// there, say) is never opened.
 bool folder_is_writable(const QString& folder);

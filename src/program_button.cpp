@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #ifdef Q_OS_WIN
 #include "program_button_win.h"
@@ -73,7 +75,9 @@ QImage darkened_image(const QImage& image)
 
 QRect icon_square(QSize button, int edge, double scale, qreal ratio)
 {
-    const double side = edge * scale * ratio;
+    // A hand-edited icon size can be near the top of the int range: the
+    // side stops there, as the button's edge does, before it is cast.
+    const double side = std::clamp(edge * scale * ratio, 0.0, double(std::numeric_limits<int>::max()));
     const double x = (button.width() * ratio - side) / 2;
     const double y = (button.height() * ratio - side) / 2;
     return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(side), static_cast<int>(side));

@@ -16,7 +16,8 @@ QImage darkened_image(const QImage& image);
 // Where a button of `button` size draws its icon of edge `edge` at
 // `scale`, in the device pixels of a target with `ratio` of them per
 // logical pixel: the square of the scaled edge, centred, every coordinate
-// truncated toward zero. At ratio 1 device and logical pixels are one.
+// truncated toward zero. At ratio 1 device and logical pixels are one. The
+// side stops at the int range.
 QRect icon_square(QSize button, int edge, double scale, qreal ratio);
 
 // One button of the dock's row: a program, a folder, a Windows module, a

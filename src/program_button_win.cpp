@@ -50,6 +50,24 @@ std::wstring windows_module_command_line(const std::wstring& module)
     return {};
 }
 
+std::wstring windows_module_program(const std::wstring& module)
+{
+    wchar_t folder[MAX_PATH];
+    UINT length = 0;
+    const wchar_t* name = nullptr;
+    if (module == L"My Computer" || module == L"Recycle Bin") {
+        // The shared Windows folder, never a per-user one of a terminal server.
+        length = GetSystemWindowsDirectoryW(folder, MAX_PATH);
+        name = L"\\explorer.exe";
+    } else if (module == L"Control Panel") {
+        length = GetSystemDirectoryW(folder, MAX_PATH);
+        name = L"\\control.exe";
+    }
+    if (!name || length == 0 || length >= MAX_PATH)
+        return {};
+    return std::wstring(folder, length) + name;
+}
+
 std::wstring windows_module_address(const std::wstring& module)
 {
     return module == L"Settings" ? L"ms-settings:" : std::wstring();
@@ -59,7 +77,7 @@ Launch choose_launch_win(const std::wstring& path)
 {
     const std::wstring command_line = windows_module_command_line(path);
     if (!command_line.empty())
-        return {LaunchKind::command_line, command_line};
+        return {LaunchKind::command_line, command_line, windows_module_program(path)};
     const std::wstring address = windows_module_address(path);
     if (!address.empty())
         return {LaunchKind::shell_open, address};
@@ -74,7 +92,7 @@ std::wstring open_path_win(const std::wstring& path)
     const Launch launch = choose_launch_win(path);
     switch (launch.kind) {
     case LaunchKind::command_line:
-        return start_command_line_win(launch.target);
+        return start_command_line_win(launch.program, launch.target);
     case LaunchKind::shell_open:
         return shell_open_win(launch.target);
     case LaunchKind::program:
@@ -87,7 +105,7 @@ std::wstring open_windows_module_win(const std::wstring& module)
 {
     const std::wstring command_line = windows_module_command_line(module);
     if (!command_line.empty())
-        return start_command_line_win(command_line);
+        return start_command_line_win(windows_module_program(module), command_line);
     return shell_open_win(windows_module_address(module));
 }
 
@@ -105,9 +123,13 @@ std::wstring start_program_win(const std::wstring& path)
     return create_process(path.c_str(), L"\"" + path + L"\"");
 }
 
-std::wstring start_command_line_win(const std::wstring& command_line)
+std::wstring start_command_line_win(const std::wstring& program, const std::wstring& command_line)
 {
-    return create_process(nullptr, command_line);
+    // Never a search by name: it would look in the dock's own folder and
+    // the current one before the system's.
+    if (program.empty())
+        return error_text(ERROR_PATH_NOT_FOUND);
+    return create_process(program.c_str(), command_line);
 }
 
 std::wstring shell_open_win(const std::wstring& target)

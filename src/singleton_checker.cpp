@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -40,8 +41,40 @@ enum class Placement { placed, target_exists, failed };
 struct LockContent
 {
     bool readable_file = false;  // false: the file itself could not be read
+    bool missing = false;         // not there at all (its owner has just removed it)
     std::optional<long long> pid; // no value: the content is not a number
     QString error;
+};
+
+// How long a start waits for another start to finish its own check.
+constexpr int GUARD_TIMEOUT_MS = 5000;
+// How often a start tries again to place its lock when the one it found
+// vanished before it could read it.
+constexpr int PLACE_ATTEMPTS = 10;
+
+// Held by a start while it places, reads, judges and replaces the lock, so
+// that no other start does any of it meanwhile: two starts never both take
+// over the same stale lock. A side file beside the lock, removed by its
+// holder; the system lets go of it when the holder dies.
+class TakeoverGuard
+{
+public:
+    explicit TakeoverGuard(const QString& lock_path);
+    TakeoverGuard(const TakeoverGuard&) = delete;
+    TakeoverGuard& operator=(const TakeoverGuard&) = delete;
+    ~TakeoverGuard() { release(); }
+
+    bool held() const;
+    void release();
+    QString error;
+
+private:
+    QString path;
+#ifdef Q_OS_WIN
+    std::intptr_t handle = 0;
+#else
+    int fd = -1;
+#endif
 };
 
 QString current_pid_text()
@@ -53,6 +86,77 @@ QString current_pid_text()
 QString errno_text(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
+}
+#endif
+
+#ifdef Q_OS_WIN
+TakeoverGuard::TakeoverGuard(const QString& lock_path) : path(lock_path + QStringLiteral(".guard"))
+{
+    std::wstring failure;
+    handle = open_exclusive_win(QDir::toNativeSeparators(path).toStdWString(), GUARD_TIMEOUT_MS, failure);
+    if (!handle)
+        error = QString::fromStdWString(failure);
+}
+
+bool TakeoverGuard::held() const
+{
+    return handle != 0;
+}
+
+void TakeoverGuard::release()
+{
+    close_exclusive_win(handle); // the file goes with the handle
+    handle = 0;
+}
+#else
+TakeoverGuard::TakeoverGuard(const QString& lock_path) : path(lock_path + QStringLiteral(".guard"))
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int waited = 0;;) {
+        const int opened = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (opened < 0) {
+            error = errno_text(errno);
+            return;
+        }
+        bool locked = false;
+        while (!(locked = ::flock(opened, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK
+               && waited < GUARD_TIMEOUT_MS) {
+            ::usleep(10 * 1000);
+            waited += 10;
+        }
+        const int code = errno;
+        // Still the file at that name? A holder before us removes it as it
+        // lets go, and we may have waited on the removed one.
+        struct stat held_file {};
+        struct stat named_file {};
+        if (locked && ::fstat(opened, &held_file) == 0 && ::lstat(name.constData(), &named_file) == 0
+            && held_file.st_dev == named_file.st_dev && held_file.st_ino == named_file.st_ino) {
+            fd = opened;
+            return;
+        }
+        ::close(opened);
+        if (!locked) {
+            error = code == EWOULDBLOCK ? QStringLiteral("outra inicialização não terminou a verificação")
+                                        : errno_text(code);
+            return;
+        }
+    }
+}
+
+bool TakeoverGuard::held() const
+{
+    return fd >= 0;
+}
+
+void TakeoverGuard::release()
+{
+    if (fd < 0)
+        return;
+    // Removed while still held, so that nobody can lock a file that is about
+    // to go; whoever waits on it sees that and opens the name anew.
+    ::unlink(QFile::encodeName(path).constData());
+    ::close(fd);
+    fd = -1;
 }
 #endif
 
@@ -119,12 +223,14 @@ Placement place_lock(const QString& from, const QString& to, bool replace, QStri
 #endif
 }
 
-QByteArray read_lock_bytes(const QString& path, bool& ok, QString& error)
+QByteArray read_lock_bytes(const QString& path, bool& ok, bool& missing, QString& error)
 {
     ok = false;
+    missing = false;
 #ifdef Q_OS_WIN
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
+        missing = !QFileInfo::exists(path);
         error = QStringLiteral("não é um arquivo comum");
         return {};
     }
@@ -137,6 +243,7 @@ QByteArray read_lock_bytes(const QString& path, bool& ok, QString& error)
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        missing = errno == ENOENT;
         error = errno_text(errno);
         return {};
     }
@@ -163,7 +270,7 @@ QByteArray read_lock_bytes(const QString& path, bool& ok, QString& error)
 LockContent read_lock(const QString& path)
 {
     LockContent content;
-    const QByteArray bytes = read_lock_bytes(path, content.readable_file, content.error);
+    const QByteArray bytes = read_lock_bytes(path, content.readable_file, content.missing, content.error);
     if (content.readable_file)
         content.pid = parse_lock_pid(bytes);
     return content;
@@ -219,6 +326,16 @@ bool is_zombie(long long pid)
 }
 #endif
 
+#ifndef Q_OS_WIN
+// The folder with its parents, itself readable by its owner only. A folder
+// that cannot be made shows up as a lock that cannot be written.
+void make_private_folder(const QString& folder)
+{
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+}
+#endif
+
 bool run_unguarded(const QString& reason)
 {
     print_line(QStringLiteral("[WARNING] Não foi possível criar o arquivo de lock: %1. O programa inicia sem "
@@ -260,11 +377,19 @@ LockVerdict judge_lock(std::optional<long long> pid, long long own_pid,
     return is_running(*pid) ? LockVerdict::other_running : LockVerdict::other_ended;
 }
 
-QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder)
+QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder,
+                              const QString& fallback_folder)
 {
-    const QString folder = windows ? temp_folder : runtime_folder;
+    const QString folder = windows ? temp_folder : (runtime_folder.isEmpty() ? fallback_folder : runtime_folder);
     const QString path = QDir(folder).filePath(QStringLiteral("dock_app.lock"));
     return windows ? QString(path).replace(QLatin1Char('/'), QLatin1Char('\\')) : path;
+}
+
+QString lock_fallback_folder(const QString& xdg_cache_home, const QString& home)
+{
+    const QString cache =
+        QDir::isAbsolutePath(xdg_cache_home) ? xdg_cache_home : QDir(home).filePath(QStringLiteral(".cache"));
+    return QDir(cache).filePath(QStringLiteral("OstrelSoftware-Zorvane"));
 }
 
 ProcessState query_process(long long pid, QString& error)
@@ -298,8 +423,15 @@ bool is_already_running(int& argc, char** argv)
 #ifdef Q_OS_WIN
         lock_file_path = choose_lock_file_path(true, QDir::tempPath(), QString());
 #else
-        lock_file_path = choose_lock_file_path(
-            false, QString(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        // Qt gives no runtime folder when XDG_RUNTIME_DIR is unset and its
+        // own fallback is unusable (another user's, for one).
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QString fallback;
+        if (runtime.isEmpty()) {
+            fallback = lock_fallback_folder(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());
+            make_private_folder(fallback);
+        }
+        lock_file_path = choose_lock_file_path(false, QString(), runtime, fallback);
 #endif
     }
     print_line(QStringLiteral("[INFO] Verificando se já existe uma instância do programa."));
@@ -309,17 +441,29 @@ bool is_already_running(int& argc, char** argv)
     if (!write_pid_file(written, error))
         return run_unguarded(error);
 
-    const Placement first = place_lock(written, lock_file_path, false, error);
-    if (first == Placement::placed) {
-        register_removal_at_exit();
-        return false;
-    }
-    if (first == Placement::failed) {
-        QFile::remove(written);
-        return run_unguarded(error);
-    }
+    // Placing, reading, judging and replacing the lock are one step for
+    // every start; without the guard (a start that hangs in it) the check
+    // still runs, only not alone.
+    TakeoverGuard guard(lock_file_path);
+    if (!guard.held())
+        print_line(QStringLiteral("[WARNING] Verificação do arquivo de lock sem exclusividade: ") + guard.error);
 
-    const LockContent content = read_lock(lock_file_path);
+    LockContent content;
+    for (int attempt = 1;; ++attempt) {
+        const Placement first = place_lock(written, lock_file_path, false, error);
+        if (first == Placement::placed) {
+            register_removal_at_exit();
+            return false;
+        }
+        if (first == Placement::failed) {
+            QFile::remove(written);
+            return run_unguarded(error);
+        }
+        content = read_lock(lock_file_path);
+        // Gone between the two steps: its instance has just ended.
+        if (!content.missing || attempt == PLACE_ATTEMPTS)
+            break;
+    }
     if (!content.readable_file) {
         QFile::remove(written);
         print_line(QStringLiteral("[WARNING] Não foi possível ler o arquivo de lock: %1. O programa inicia sem "
@@ -334,6 +478,7 @@ bool is_already_running(int& argc, char** argv)
         break;
     case LockVerdict::other_running:
         QFile::remove(written);
+        guard.release(); // the box waits for the user; the next start must not
         print_line(QStringLiteral("[INFO] Um processo com PID %1 está em execução. Exibindo mensagem de aviso.")
                        .arg(*content.pid));
         show_already_running_message(argc, argv);
@@ -357,6 +502,7 @@ void restore_lock_file()
 {
     const QString written = lock_file_path + QLatin1Char('.') + current_pid_text() + QStringLiteral(".tmp");
     QString error;
+    const TakeoverGuard guard(lock_file_path);
     if (!write_pid_file(written, error) || place_lock(written, lock_file_path, true, error) != Placement::placed) {
         QFile::remove(written);
         print_line(QStringLiteral("[WARNING] Não foi possível recriar o arquivo de lock: ") + error);

@@ -15,8 +15,15 @@ extern QString lock_file_path;
 
 // The lock file's place: the per-user temporary folder on Windows, the
 // per-user runtime folder elsewhere (a shared /tmp would let one user's
-// dock stop another user's).
-QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder);
+// dock stop another user's), or `fallback_folder` when there is no runtime
+// folder: never the current folder.
+QString choose_lock_file_path(bool windows, const QString& temp_folder, const QString& runtime_folder,
+                              const QString& fallback_folder = QString());
+
+// The per-user folder for the lock when there is no runtime folder:
+// OstrelSoftware-Zorvane in $XDG_CACHE_HOME, or in ~/.cache when that is
+// unset or not an absolute path.
+QString lock_fallback_folder(const QString& xdg_cache_home, const QString& home);
 
 // True when another instance runs: the warning has then been shown and
 // closed. False when this process has taken the lock (or could not, in

@@ -55,3 +55,27 @@ std::wstring move_file_win(const std::wstring& from, const std::wstring& to, boo
     already_exists = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
     return error_text(code);
 }
+
+std::intptr_t open_exclusive_win(const std::wstring& path, int timeout_ms, std::wstring& error)
+{
+    for (int waited = 0;; waited += 10) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return reinterpret_cast<std::intptr_t>(file);
+        const DWORD code = GetLastError();
+        // Open elsewhere, or being deleted by the holder that just closed it.
+        const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
+        if (!busy || waited >= timeout_ms) {
+            error = error_text(code);
+            return 0;
+        }
+        Sleep(10);
+    }
+}
+
+void close_exclusive_win(std::intptr_t handle)
+{
+    if (handle)
+        CloseHandle(reinterpret_cast<HANDLE>(handle));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The lock file's operating-system calls on Windows; windows.h only.
@@ -11,3 +12,10 @@ int process_exists_win(long long pid, std::wstring& error);
 // Moves a file into place; without `replace`, fails when the target exists
 // (`already_exists` is then set). Empty result on success, else the error.
 std::wstring move_file_win(const std::wstring& from, const std::wstring& to, bool replace, bool& already_exists);
+
+// Opens `path` exclusively, waiting up to `timeout_ms` while another process
+// has it open: the handle (as an integer) is a lock that ends when it is
+// closed, or when the process ends, and the file goes with it. 0 on failure,
+// `error` then holds Windows' description.
+std::intptr_t open_exclusive_win(const std::wstring& path, int timeout_ms, std::wstring& error);
+void close_exclusive_win(std::intptr_t handle);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -36,6 +37,7 @@ private slots:
     void cleanup();
 
     void second_start_warns_and_leaves_the_lock();
+    void simultaneous_starts_give_one_dock_data();
     void simultaneous_starts_give_one_dock();
     void stale_lock_is_taken_over_data();
     void stale_lock_is_taken_over();
@@ -126,14 +128,33 @@ void SingletonCheckerOnX11::second_start_warns_and_leaves_the_lock()
     QCOMPARE(tools.managed_windows_named(DOCK_TITLE).size(), 1);
 }
 
+void SingletonCheckerOnX11::simultaneous_starts_give_one_dock_data()
+{
+    QTest::addColumn<bool>("stale_lock");
+    QTest::newRow("no lock") << false;
+    // Both find the lock of a dock that ended; only one may take it over.
+    QTest::newRow("stale lock") << true;
+}
+
 void SingletonCheckerOnX11::simultaneous_starts_give_one_dock()
 {
+    QFETCH(bool, stale_lock);
     // The race is won differently from round to round.
     for (int round = 1; round <= 3; ++round) {
         const QByteArray where = "round " + QByteArray::number(round);
         runs.clear();
         home = std::make_unique<ProgramHome>();
         QVERIFY(home->valid());
+        qint64 stale_pid = 0;
+        if (stale_lock) {
+            QProcess ended;
+            ended.start(QStringLiteral("sleep"), {QStringLiteral("0.1")});
+            QVERIFY(ended.waitForStarted());
+            stale_pid = ended.processId();
+            QVERIFY(ended.waitForFinished());
+            QFile lock(home->lock_file());
+            QVERIFY(lock.open(QIODevice::WriteOnly) && lock.write(QByteArray::number(stale_pid)) > 0);
+        }
 
         StartGate gate;
         QVERIFY(gate.valid());
@@ -157,7 +178,13 @@ void SingletonCheckerOnX11::simultaneous_starts_give_one_dock()
         QVERIFY2(confirm_warning(window_of(warned, WARNING_TITLE)), where);
         QTRY_VERIFY2_WITH_TIMEOUT(!warned.running(), where, START_TIMEOUT_MS);
         QCOMPARE(warned.exit_code(), 0);
+        // The one that lost never saw the stale lock: it met the winner's.
         QCOMPARE(warned.output_lines(), QStringList({CHECK_LINE, RUNNING_LINE.arg(dock.pid()), SHOWN_LINE}));
+        if (stale_lock)
+            QCOMPARE(dock.output_lines(),
+                     QStringList({CHECK_LINE, QStringLiteral("[INFO] PID %1 não está ativo.").arg(stale_pid),
+                                  QStringLiteral("[INFO] Nenhum processo ativo encontrado para o PID %1. Prosseguindo.")
+                                      .arg(stale_pid)}));
         QVERIFY2(dock.running(), where);
         QCOMPARE(tools.managed_windows_named(DOCK_TITLE), QList<quint32>{window_of(dock, DOCK_TITLE)});
         QCOMPARE(file_bytes(home->lock_file()), QByteArray::number(dock.pid()));

@@ -8,10 +8,42 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The first start's lock goes away (its dock ends) just after the next
+// start's link() has failed on it, when this is set: link() of this
+// program stands in for the system's and does that once.
+static bool lock_vanishes_after_failed_link = false;
+
+extern "C" int link(const char* from, const char* to) noexcept
+{
+    const int result = static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+    if (result != 0 && errno == EEXIST && lock_vanishes_after_failed_link) {
+        lock_vanishes_after_failed_link = false;
+        ::unlink(to);
+        errno = EEXIST;
+    }
+    return result;
+}
+
+// When set, asking whether a process exists (kill with signal 0) takes a
+// tenth of a second, as on a busy machine: every start of a race then
+// judges the lock it read while the others still look at theirs.
+static bool slow_process_test = false;
+
+extern "C" int kill(pid_t pid, int signal) noexcept
+{
+    if (signal == 0 && slow_process_test)
+        ::usleep(100 * 1000);
+    return static_cast<int>(::syscall(SYS_kill, pid, signal));
+}
 
 namespace {
 
@@ -44,8 +76,13 @@ private slots:
     void lock_removal();
     void lock_place_data();
     void lock_place();
+    void lock_fallback_place_data();
+    void lock_fallback_place();
+    void lock_without_runtime_folder_goes_to_the_cache();
     void lock_is_private_and_never_followed();
     void unusable_lock_folder_does_not_stop_the_dock();
+    void lock_that_vanishes_is_taken();
+    void two_starts_at_once_give_one_instance_data();
     void two_starts_at_once_give_one_instance();
 
 private:
@@ -172,18 +209,78 @@ void TestSingletonChecker::lock_removal()
 void TestSingletonChecker::lock_place_data()
 {
     QTest::addColumn<bool>("windows");
+    QTest::addColumn<QString>("runtime");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("linux: runtime folder") << false << "/run/user/1000/dock_app.lock";
-    QTest::newRow("windows: temporary folder") << true << "C:\\Users\\ana\\AppData\\Local\\Temp\\dock_app.lock";
+    QTest::newRow("linux: runtime folder") << false << "/run/user/1000" << "/run/user/1000/dock_app.lock";
+    QTest::newRow("linux: no runtime folder")
+        << false << "" << "/home/ana/.cache/OstrelSoftware-Zorvane/dock_app.lock";
+    QTest::newRow("windows: temporary folder")
+        << true << "" << "C:\\Users\\ana\\AppData\\Local\\Temp\\dock_app.lock";
 }
 
 void TestSingletonChecker::lock_place()
 {
     QFETCH(bool, windows);
+    QFETCH(QString, runtime);
     QFETCH(QString, expected);
-    QCOMPARE(choose_lock_file_path(windows, QStringLiteral("C:/Users/ana/AppData/Local/Temp"),
-                                   QStringLiteral("/run/user/1000")),
+    QCOMPARE(choose_lock_file_path(windows, QStringLiteral("C:/Users/ana/AppData/Local/Temp"), runtime,
+                                   QStringLiteral("/home/ana/.cache/OstrelSoftware-Zorvane")),
              expected);
+}
+
+void TestSingletonChecker::lock_fallback_place_data()
+{
+    QTest::addColumn<QString>("xdg_cache_home");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("XDG_CACHE_HOME") << "/srv/cache/ana" << "/srv/cache/ana/OstrelSoftware-Zorvane";
+    QTest::newRow("unset") << "" << "/home/ana/.cache/OstrelSoftware-Zorvane";
+    QTest::newRow("relative, which does not count") << "cache" << "/home/ana/.cache/OstrelSoftware-Zorvane";
+}
+
+void TestSingletonChecker::lock_fallback_place()
+{
+    QFETCH(QString, xdg_cache_home);
+    QFETCH(QString, expected);
+    QCOMPARE(lock_fallback_folder(xdg_cache_home, QStringLiteral("/home/ana")), expected);
+}
+
+void TestSingletonChecker::lock_without_runtime_folder_goes_to_the_cache()
+{
+    // No XDG_RUNTIME_DIR, and Qt's own fallback under the temporary folder
+    // belongs to another user, so Qt gives no runtime folder at all.
+    QTemporaryDir home;
+    QTemporaryDir temporary;
+    QTemporaryDir current;
+    const passwd* user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    const QString foreign_runtime = temporary.filePath(QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name));
+    QVERIFY(QDir().mkpath(foreign_runtime));
+    if (geteuid() == 0)
+        QVERIFY(::chown(QFile::encodeName(foreign_runtime).constData(), 65534, 65534) == 0);
+    else
+        QVERIFY(::chmod(QFile::encodeName(foreign_runtime).constData(), 0) == 0);
+
+    QProcess start;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    start.setProcessEnvironment(environment);
+    start.setWorkingDirectory(current.path());
+    start.start(QCoreApplication::applicationFilePath(), {"--lock-place"});
+    QVERIFY(start.waitForFinished(30000));
+    QCOMPARE(start.exitCode(), 0);
+
+    const QString folder = home.filePath(QStringLiteral(".cache/OstrelSoftware-Zorvane"));
+    const QStringList lines = QString::fromLocal8Bit(start.readAllStandardOutput()).split('\n');
+    QVERIFY2(lines.contains(QStringLiteral("LOCK ") + folder + QStringLiteral("/dock_app.lock")),
+             qPrintable(lines.join('\n')));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0700u);
+    QVERIFY(QDir(current.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    ::chmod(QFile::encodeName(foreign_runtime).constData(), 0700);
 }
 
 void TestSingletonChecker::lock_is_private_and_never_followed()
@@ -229,18 +326,56 @@ void TestSingletonChecker::unusable_lock_folder_does_not_stop_the_dock()
     QVERIFY(QFileInfo(lock_file_path).isDir());
 }
 
+void TestSingletonChecker::lock_that_vanishes_is_taken()
+{
+    // The lock names a running dock, which ends between the failed link()
+    // and the read: the start tries again and takes the lock.
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(other.waitForStarted());
+    TempHome::write_file(lock_file_path, QByteArray::number(other.processId()));
+    lock_vanishes_after_failed_link = true;
+    StdoutCapture output;
+    QCOMPARE(check(argc, argv), false);
+    QVERIFY(!lock_vanishes_after_failed_link); // it did vanish
+    QCOMPARE(output.finish(), QStringList{QStringLiteral("[INFO] Verificando se já existe uma instância do programa.")});
+    QCOMPARE(TempHome::read_file(lock_file_path), QByteArray::number(QCoreApplication::applicationPid()));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dock_app.lock"});
+    other.kill();
+    other.waitForFinished();
+}
+
+void TestSingletonChecker::two_starts_at_once_give_one_instance_data()
+{
+    QTest::addColumn<bool>("stale_lock");
+    QTest::newRow("no lock") << false;
+    // Every start finds the lock of a dock that ended, and judges it dead.
+    QTest::newRow("stale lock") << true;
+}
+
 void TestSingletonChecker::two_starts_at_once_give_one_instance()
 {
+    QFETCH(bool, stale_lock);
+    if (stale_lock)
+        TempHome::write_file(lock_file_path, QByteArray::number(ended_pid()));
+    // The starts wait on a named pipe, each once its application object
+    // is made; opening the pipe's other end lets them all go at once.
     const QString go = folder->filePath(QStringLiteral("go"));
+    QVERIFY(::mkfifo(QFile::encodeName(go).constData(), 0600) == 0);
+    QTemporaryDir ready;
+    constexpr int count = 6;
     QList<QProcess*> starts;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto* start = new QProcess(this);
         start->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        start->start(QCoreApplication::applicationFilePath(), {"--race", lock_file_path, go});
+        start->start(QCoreApplication::applicationFilePath(), {"--race", lock_file_path, go, ready.path()});
         QVERIFY(start->waitForStarted());
         starts << start;
     }
-    TempHome::write_file(go, "go");
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(ready.path()).entryList(QDir::Files).size(), count, 30000);
+    QThread::msleep(200); // from ready to blocked in open()
+    const int gate = ::open(QFile::encodeName(go).constData(), O_WRONLY);
+    QVERIFY(gate >= 0);
     int instances = 0;
     for (QProcess* start : starts) {
         QVERIFY(start->waitForFinished(30000));
@@ -251,19 +386,24 @@ void TestSingletonChecker::two_starts_at_once_give_one_instance()
         else
             QVERIFY2(verdict.contains("RESULT already-running"), verdict.constData());
     }
+    ::close(gate);
     QCOMPARE(instances, 1);
+    // The winner removed its lock at its end; nobody left anything else.
+    QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-// A child of two_starts_at_once_give_one_instance: waits for the go file,
-// runs the check, and keeps a won lock until the others have seen it.
+// A child of two_starts_at_once_give_one_instance: says it is ready, waits
+// at the gate, runs the check, and keeps a won lock until the others have
+// seen it.
 static int race(int argc, char** argv)
 {
     QApplication app(argc, argv);
     lock_file_path = QString::fromLocal8Bit(argv[2]);
-    const QString go = QString::fromLocal8Bit(argv[3]);
-    while (!QFile::exists(go))
-        QThread::msleep(1);
     MessageBoxCloser closer;
+    slow_process_test = true;
+    TempHome::write_file(QDir(QString::fromLocal8Bit(argv[4])).filePath(QString::number(::getpid())), "ready");
+    const int gate = ::open(argv[3], O_RDONLY); // returns when the test opens the other end
+    ::close(gate);
     int child_argc = 1;
     const bool already = is_already_running(child_argc, argv);
     std::printf("RESULT %s\n", already ? "already-running" : "running-alone");
@@ -273,9 +413,24 @@ static int race(int argc, char** argv)
     return 0;
 }
 
+// A child of lock_without_runtime_folder_goes_to_the_cache: takes the lock
+// where the program would, and says where that was while it held it.
+static int lock_place_child(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int child_argc = 1;
+    const bool already = is_already_running(child_argc, argv);
+    std::printf("LOCK %s\n", QFile::encodeName(lock_file_path).constData());
+    const bool there = QFileInfo(lock_file_path).isFile();
+    std::fflush(stdout);
+    return !already && there ? 0 : 1;
+}
+
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && std::strcmp(argv[1], "--race") == 0)
+    if (argc == 2 && std::strcmp(argv[1], "--lock-place") == 0)
+        return lock_place_child(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--race") == 0)
         return race(argc, argv);
     QApplication app(argc, argv);
     TestSingletonChecker test;

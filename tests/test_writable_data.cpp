@@ -61,6 +61,8 @@ private slots:
     void data_folder_choice();
     void write_probe_data();
     void write_probe();
+    void probe_never_opens_what_lies_at_its_name();
+    void data_folder_is_decided_once();
 
     void usage_state_leaves_a_read_only_install();
     void chooser_keeps_the_users_images_apart();
@@ -146,12 +148,45 @@ void TestWritableData::write_probe()
              QStringList{QStringLiteral("kept.txt")});
 }
 
+void TestWritableData::probe_never_opens_what_lies_at_its_name()
+{
+    // A link planted at the probe's name, to a file elsewhere: neither is
+    // touched, and the folder is still found writable.
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("precious.txt"));
+    TempHome::write_file(victim, "precious");
+    const QString folder = install->path();
+    const QString link = folder + QStringLiteral("/.zorvane-write-test-%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(QFile::link(victim, link));
+
+    QCOMPARE(folder_is_writable(folder), true);
+    QCOMPARE(TempHome::read_file(victim), QByteArray("precious"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), victim);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(link).fileName()});
+}
+
+void TestWritableData::data_folder_is_decided_once()
+{
+    // The install folder turns read-only while the dock runs: the usage
+    // state stays where this run began to keep it.
+    QCOMPARE(writable_data_path(), install->path());
+    ImmutableTree frozen(install->path());
+    if (!frozen.made)
+        QSKIP("chattr +i is not available here");
+    QCOMPARE(writable_data_path(), install->path());
+    QCOMPARE(CONFIG_PATH(), install->filePath(QStringLiteral("dock_config.json")));
+
+    // Another base folder is decided anew.
+    QTemporaryDir other;
+    set_base_path(other.path());
+    QCOMPARE(writable_data_path(), other.path());
+}
+
 void TestWritableData::usage_state_leaves_a_read_only_install()
 {
     make_installation();
     const QString installed_state = install->filePath(QStringLiteral("dock_config.json"));
-    QCOMPARE(CONFIG_PATH(), installed_state);
-
     ImmutableTree frozen(install->path());
     if (!frozen.made)
         QSKIP("chattr +i is not available here");

@@ -79,6 +79,12 @@ for needed in libqt6widgets6 libqt6gui6 libqt6core6 libcurl4 qt6-qpa-plugins lib
 done
 ok "Depends: $depends"
 
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for wanted in fonts-noto-core fonts-noto-cjk; do
+    [[ "$recommends" == *"$wanted"* ]] || fail "Recommends lacks $wanted: $recommends"
+done
+ok "Recommends: $recommends"
+
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/lib/zorvane/zorvane ./usr/lib/zorvane/assets/ostrel/logo_256.png \
     ./usr/lib/zorvane/assets/backgrounds/fancy-cushion.png ./usr/lib/zorvane/translations/ \

@@ -9,7 +9,9 @@
 #include "window_effects_win.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -172,45 +174,49 @@ void check_hide_from_taskbar()
 
 // --- launching ----------------------------------------------------------
 
+std::wstring system_folder()
+{
+    wchar_t buffer[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+    return std::wstring(buffer, length);
+}
+
+std::wstring windows_folder()
+{
+    wchar_t buffer[MAX_PATH];
+    const UINT length = GetSystemWindowsDirectoryW(buffer, MAX_PATH);
+    return std::wstring(buffer, length);
+}
+
 struct ModuleCase
 {
     const wchar_t* module;
     const wchar_t* command_line;
+    std::wstring program;
     const wchar_t* address;
 };
 
-const ModuleCase MODULE_CASES[] = {
-    {L"My Computer", L"explorer", L""},
-    {L"Recycle Bin", L"explorer shell:RecycleBinFolder", L""},
-    {L"Control Panel", L"control", L""},
-    {L"Settings", L"", L"ms-settings:"},
-    {L"settings", L"", L""}, // the settings button's own path
-    {L"my computer", L"", L""},
-    {L"C:\\Windows", L"", L""},
-};
-
-std::wstring first_word(const std::wstring& command_line)
-{
-    return command_line.substr(0, command_line.find(L' '));
-}
-
-bool found_on_search_path(const std::wstring& program)
-{
-    wchar_t found[MAX_PATH];
-    return SearchPathW(nullptr, program.c_str(), L".exe", MAX_PATH, found, nullptr) != 0;
-}
-
 void check_module_choice()
 {
-    for (const ModuleCase& item : MODULE_CASES) {
+    const ModuleCase cases[] = {
+        {L"My Computer", L"explorer", windows_folder() + L"\\explorer.exe", L""},
+        {L"Recycle Bin", L"explorer shell:RecycleBinFolder", windows_folder() + L"\\explorer.exe", L""},
+        {L"Control Panel", L"control", system_folder() + L"\\control.exe", L""},
+        {L"Settings", L"", L"", L"ms-settings:"},
+        {L"settings", L"", L"", L""}, // the settings button's own path
+        {L"my computer", L"", L"", L""},
+        {L"C:\\Windows", L"", L"", L""},
+    };
+    for (const ModuleCase& item : cases) {
         const std::string name = "module \"" + narrow(item.module) + "\": ";
         const std::wstring command_line = windows_module_command_line(item.module);
+        const std::wstring program = windows_module_program(item.module);
         const std::wstring address = windows_module_address(item.module);
         check(command_line == item.command_line, name + "command line \"" + narrow(command_line) + "\"");
+        check(program == item.program, name + "program \"" + narrow(program) + "\"");
         check(address == item.address, name + "address \"" + narrow(address) + "\"");
-        if (!command_line.empty())
-            check(found_on_search_path(first_word(command_line)),
-                  name + narrow(first_word(command_line)) + ".exe is on the search path");
+        if (!program.empty())
+            check(GetFileAttributesW(program.c_str()) != INVALID_FILE_ATTRIBUTES, name + "the program is there");
     }
 }
 
@@ -220,14 +226,8 @@ struct LaunchCase
     std::wstring path;
     LaunchKind kind;
     std::wstring target;
+    std::wstring program = {};
 };
-
-std::wstring system_folder()
-{
-    wchar_t buffer[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
-    return std::wstring(buffer, length);
-}
 
 // What a button's path leads to: the four modules, a folder, a program and
 // a path that does not exist (started as a program, so that it fails with
@@ -235,10 +235,11 @@ std::wstring system_folder()
 void check_launch_choice(const std::wstring& scratch)
 {
     const std::wstring cmd = system_folder() + L"\\cmd.exe";
+    const std::wstring explorer = windows_folder() + L"\\explorer.exe";
     const LaunchCase cases[] = {
-        {"My Computer", L"My Computer", LaunchKind::command_line, L"explorer"},
-        {"Recycle Bin", L"Recycle Bin", LaunchKind::command_line, L"explorer shell:RecycleBinFolder"},
-        {"Control Panel", L"Control Panel", LaunchKind::command_line, L"control"},
+        {"My Computer", L"My Computer", LaunchKind::command_line, L"explorer", explorer},
+        {"Recycle Bin", L"Recycle Bin", LaunchKind::command_line, L"explorer shell:RecycleBinFolder", explorer},
+        {"Control Panel", L"Control Panel", LaunchKind::command_line, L"control", system_folder() + L"\\control.exe"},
         {"Settings", L"Settings", LaunchKind::shell_open, L"ms-settings:"},
         {"folder", scratch, LaunchKind::shell_open, scratch},
         {"folder with a trailing backslash", scratch + L"\\", LaunchKind::shell_open, scratch + L"\\"},
@@ -248,9 +249,9 @@ void check_launch_choice(const std::wstring& scratch)
     };
     for (const LaunchCase& item : cases) {
         const Launch launch = choose_launch_win(item.path);
-        check(launch.kind == item.kind && launch.target == item.target,
+        check(launch.kind == item.kind && launch.target == item.target && launch.program == item.program,
               std::string("launch choice, ") + item.name + ": kind " + std::to_string(int(launch.kind)) + ", target \""
-                  + narrow(launch.target) + "\"");
+                  + narrow(launch.target) + "\", program \"" + narrow(launch.program) + "\"");
     }
 }
 
@@ -335,18 +336,138 @@ void check_start_program(const std::wstring& scratch)
 
 void check_start_command_line(const std::wstring& scratch)
 {
-    // The same call that starts "explorer" and "control": a bare name found
-    // through the search path, with its arguments.
+    // The same call that starts "explorer" and "control": the program by its
+    // full path, the command line with its arguments.
     const std::wstring marker = scratch + L"\\command line ran.txt";
-    const std::wstring error = start_command_line_win(L"cmd /c echo ran> \"" + marker + L"\"");
+    const std::wstring error =
+        start_command_line_win(system_folder() + L"\\cmd.exe", L"cmd /c echo ran> \"" + marker + L"\"");
     check(error.empty(), "start_command_line: cmd /c starts (" + narrow(error) + ")");
     check(wait_for_file(marker), "start_command_line: cmd /c wrote its file");
     check(read_text(marker).rfind("ran", 0) == 0, "start_command_line: the arguments reached cmd");
 
-    check(!start_command_line_win(L"zorvane-no-such-command /x").empty(),
-          "start_command_line: an unknown command gives an error text");
+    check(!start_command_line_win(scratch + L"\\zorvane-no-such-command.exe", L"zorvane-no-such-command /x").empty(),
+          "start_command_line: a missing program gives an error text");
+    check(!start_command_line_win(L"", L"cmd /c exit 0").empty(),
+          "start_command_line: no search by name when the program is not given");
     check(!shell_open_win(scratch + L"\\no such folder").empty(),
           "shell_open: a missing target gives an error text");
+}
+
+// --- programs planted beside the dock ------------------------------------
+
+// A copy of this program named like a system program and put beside it, as
+// in a downloads folder holding a portable dock: it only leaves a mark.
+const wchar_t* const PLANTED_NAMES[] = {L"control.exe", L"explorer.exe"};
+
+std::wstring file_name(const std::wstring& path)
+{
+    return path.substr(path.find_last_of(L"\\/") + 1);
+}
+
+std::wstring planted_mark(const std::wstring& name)
+{
+    return executable_folder_win() + L"\\planted " + name + L" ran.txt";
+}
+
+bool is_planted()
+{
+    for (const wchar_t* name : PLANTED_NAMES)
+        if (lstrcmpiW(file_name(own_path()).c_str(), name) == 0)
+            return true;
+    return false;
+}
+
+int run_as_planted()
+{
+    std::ofstream mark(planted_mark(file_name(own_path())).c_str(), std::ios::binary);
+    mark << narrow(GetCommandLineW()) << '\n';
+    return 0;
+}
+
+// The IDs of the running processes whose executable has that file name.
+std::vector<DWORD> processes_named(const std::wstring& name)
+{
+    std::vector<DWORD> found;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (lstrcmpiW(entry.szExeFile, name.c_str()) == 0)
+            found.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return found;
+}
+
+// The first process of that name that is not in `before`, waited for up
+// to ten seconds; 0 when none came.
+DWORD new_process_named(const std::wstring& name, const std::vector<DWORD>& before)
+{
+    for (int i = 0; i < 200; ++i) {
+        for (DWORD pid : processes_named(name))
+            if (std::find(before.begin(), before.end(), pid) == before.end())
+                return pid;
+        Sleep(50);
+    }
+    return 0;
+}
+
+std::wstring image_of(DWORD pid)
+{
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return {};
+    wchar_t buffer[MAX_PATH];
+    DWORD length = MAX_PATH;
+    const BOOL ok = QueryFullProcessImageNameW(process, 0, buffer, &length);
+    CloseHandle(process);
+    return ok ? std::wstring(buffer, length) : std::wstring();
+}
+
+void check_planted_programs_are_not_run()
+{
+    struct Case
+    {
+        const wchar_t* module;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"Control Panel", L"control.exe"},
+        {L"My Computer", L"explorer.exe"},
+        {L"Recycle Bin", L"explorer.exe"},
+    };
+    for (const Case& item : cases) {
+        const std::string name = "planted " + narrow(item.name) + ", " + narrow(item.module) + ": ";
+        const std::wstring planted = executable_folder_win() + L"\\" + item.name;
+        check(CopyFileW(own_path().c_str(), planted.c_str(), FALSE) != FALSE, name + "copy beside this program made");
+        const std::vector<DWORD> before = processes_named(item.name);
+
+        // As a click on the module's button starts it.
+        const std::wstring error = open_path_win(item.module);
+        check(error.empty(), name + "started (" + narrow(error) + ")");
+        const DWORD started = new_process_named(item.name, before);
+        check(started != 0, name + "a new process of that name runs");
+        // Wine reports its own programs as loaded from the system folder.
+        const std::wstring image = image_of(started);
+        const std::wstring windows = windows_folder() + L"\\";
+        const bool systems = image.size() > windows.size()
+            && CompareStringOrdinal(image.c_str(), int(windows.size()), windows.c_str(), int(windows.size()), TRUE)
+                == CSTR_EQUAL;
+        check(systems, name + "it is the system's: " + narrow(image));
+        // The system's program stays open with its window; the planted copy
+        // is left to leave its mark.
+        if (const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, started)) {
+            if (systems)
+                TerminateProcess(process, 0);
+            WaitForSingleObject(process, 10000);
+            CloseHandle(process);
+        }
+        check(GetFileAttributesW(planted_mark(item.name).c_str()) == INVALID_FILE_ATTRIBUTES,
+              name + "the planted copy never ran");
+        DeleteFileW(planted_mark(item.name).c_str());
+        DeleteFileW(planted.c_str());
+    }
 }
 
 // --- lock file ----------------------------------------------------------
@@ -387,6 +508,37 @@ void check_move_file(const std::wstring& scratch)
     error = move_file_win(scratch + L"\\missing.tmp", scratch + L"\\other.lock", false, already_exists);
     check(!error.empty() && !already_exists, "move_file: a missing source is a plain failure");
     DeleteFileW(lock.c_str());
+}
+
+DWORD WINAPI close_later(void* handle)
+{
+    Sleep(300);
+    close_exclusive_win(reinterpret_cast<std::intptr_t>(handle));
+    return 0;
+}
+
+void check_open_exclusive(const std::wstring& scratch)
+{
+    // The guard that one start holds while it looks at the lock.
+    const std::wstring guard = scratch + L"\\dock_app.lock.guard";
+    std::wstring error;
+    const std::intptr_t first = open_exclusive_win(guard, 1000, error);
+    check(first != 0 && exists(guard), "open_exclusive: a free guard is taken (" + narrow(error) + ")");
+
+    const DWORD waited_from = GetTickCount();
+    const std::intptr_t second = open_exclusive_win(guard, 200, error);
+    check(second == 0 && !error.empty(), "open_exclusive: a held guard is not taken (" + narrow(error) + ")");
+    check(GetTickCount() - waited_from >= 150, "open_exclusive: it was waited for");
+
+    // Let go while another waits: the waiter gets it.
+    const HANDLE closer = CreateThread(nullptr, 0, close_later, reinterpret_cast<void*>(first), 0, nullptr);
+    error.clear();
+    const std::intptr_t third = open_exclusive_win(guard, 5000, error);
+    check(third != 0, "open_exclusive: taken once the holder lets go (" + narrow(error) + ")");
+    WaitForSingleObject(closer, 10000);
+    CloseHandle(closer);
+    close_exclusive_win(third);
+    check(!exists(guard), "open_exclusive: the guard file goes with the last handle");
 }
 
 struct PidCase
@@ -487,6 +639,8 @@ int main()
 {
     if (is_child())
         return run_as_child();
+    if (is_planted())
+        return run_as_planted();
 
     const std::wstring scratch = make_scratch_folder();
     check_set_window_on_desktop();
@@ -495,7 +649,9 @@ int main()
     check_launch_choice(scratch);
     check_start_program(scratch);
     check_start_command_line(scratch);
+    check_planted_programs_are_not_run();
     check_move_file(scratch);
+    check_open_exclusive(scratch);
     check_process_exists();
     check_icon_resource();
 
