@@ -1,13 +1,18 @@
 #pragma once
 
 #include "config_manager.h"
+#include "dock_slots.h"
 
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
+class DockDropTarget;
+class DockReorder;
+class ProgramButton;
 class QHBoxLayout;
 class SettingsWindow;
 
@@ -46,6 +51,13 @@ public:
     void update_always_on_top();
     // Opens the settings window, or raises the one that is open.
     void open_settings();
+    // The row's buttons that stand for entries, left to right.
+    std::vector<ProgramButton*> entry_buttons() const;
+    // Their horizontal extents in the dock.
+    std::vector<ButtonSpan> entry_button_spans() const;
+    // Shows a change of the entries made on the dock itself (moved, dropped,
+    // removed): the row is rebuilt and an open settings window's list follows.
+    void entries_changed();
 
     std::unique_ptr<ConfigManager> config;
     QHBoxLayout* layout = nullptr;
@@ -54,9 +66,13 @@ public:
     // The settings window last opened; a closed one is only hidden until the
     // next opening replaces it.
     std::unique_ptr<SettingsWindow> settings_window;
+    // Moving a button along the row, and files dropped onto the dock.
+    DockReorder* reorder = nullptr;
+    DockDropTarget* drop_target = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     int dock_entry_count();

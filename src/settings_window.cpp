@@ -2,6 +2,7 @@
 
 #include "add_program_dialog.h"
 #include "add_windows_module_dialog.h"
+#include "autostart.h"
 #include "base_path.h"
 #include "change_background_img_dialog.h"
 #include "change_separator_icon_dialog.h"
@@ -18,6 +19,7 @@
 #include <QFrame>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <curl/curlver.h>
 #include <nlohmann/json.hpp>
@@ -342,6 +344,12 @@ void SettingsWindow::create_general_tab()
     connect(language_combo, &QComboBox::currentTextChanged, this, &SettingsWindow::language_changed);
     layout->addWidget(language_combo);
 
+    // The system's own state, not a stored setting: a change made elsewhere shows.
+    start_at_login_checkbox = new QCheckBox(translate(QStringLiteral("Start at login")));
+    start_at_login_checkbox->setChecked(is_autostart_enabled());
+    connect(start_at_login_checkbox, &QCheckBox::toggled, this, &SettingsWindow::start_at_login_changed);
+    layout->addWidget(start_at_login_checkbox);
+
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -651,6 +659,15 @@ void SettingsWindow::language_changed(const QString& text)
     QMessageBox::information(this, translate(QStringLiteral("Restart Required")),
                              translate(QStringLiteral("The application needs to be restarted.")));
     reload_ui();
+}
+
+void SettingsWindow::start_at_login_changed(bool checked)
+{
+    if (set_autostart_enabled(checked))
+        return;
+    // Failed (and logged): the box goes back to what is really there.
+    const QSignalBlocker blocker(start_at_login_checkbox);
+    start_at_login_checkbox->setChecked(is_autostart_enabled());
 }
 
 void SettingsWindow::show_acknowledgements()

@@ -67,6 +67,7 @@ public:
 
     // General tab
     void language_changed(const QString& text);
+    void start_at_login_changed(bool checked);
     void show_acknowledgements();
     void reload_ui();
 
@@ -106,6 +107,7 @@ public:
     QComboBox* hover_effect_combo = nullptr;
 
     QComboBox* language_combo = nullptr;
+    QCheckBox* start_at_login_checkbox = nullptr;
 
 private:
     void run_add_sequence(const ordered_json& entry);
