@@ -100,7 +100,11 @@ void DockReorder::follow(QPoint global_position)
     if (!moving())
         return;
     const QPoint local = dock.mapFromGlobal(global_position);
-    const int x = std::clamp(local.x() - grab_x, 0, std::max(0, dock.width() - lifted->width()));
+    // It stays within the row, left of the settings button.
+    const QWidget* settings_button = dock.layout->itemAt(dock.layout->count() - 1)->widget();
+    const int row_left = dock.layout->contentsMargins().left();
+    const int row_right = settings_button ? settings_button->x() - lifted->width() : dock.width() - lifted->width();
+    const int x = std::clamp(local.x() - grab_x, row_left, std::max(row_left, row_right));
     lifted->move(x, lifted->y());
     // Off the dock the gap goes home: a release there changes nothing.
     if (!dock.rect().contains(local))

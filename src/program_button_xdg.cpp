@@ -91,6 +91,21 @@ QStringList desktop_launcher_command(const QString& desktop_file, const QString&
     return {};
 }
 
+QIcon desktop_file_icon(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString icon = DesktopEntry::parse(file.read(1024 * 1024)).value(QStringLiteral("Icon"));
+    if (icon.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(icon)) {
+        const QIcon image(icon);
+        return image.availableSizes().isEmpty() ? QIcon() : image;
+    }
+    return QIcon::hasThemeIcon(icon) ? QIcon::fromTheme(icon) : QIcon();
+}
+
 QString launch_desktop_file_xdg(const QString& path)
 {
     const QString file = QFileInfo(path).absoluteFilePath();

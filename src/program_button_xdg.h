@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ QString start_program_xdg(const QString& path);
 // does: through kioclient on KDE Plasma, through GLib's gio elsewhere, and
 // where neither is installed by running its Exec line directly.
 QString launch_desktop_file_xdg(const QString& path);
+
+// The icon a .desktop file names: an image file, or a name in the icon
+// theme. A null icon when it names none that can be found.
+QIcon desktop_file_icon(const QString& path);
 
 // The launcher command for a .desktop file on the desktop named by
 // XDG_CURRENT_DESKTOP (a ":"-separated list), with the programs that

@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 // Sends everything written to standard output into a temporary file until
@@ -163,3 +164,40 @@ inline QString or_none(const std::optional<QString>& value)
 {
     return value ? *value : QStringLiteral("(no value)");
 }
+
+// Counts the saves of config.json since construction. Every save lands as a
+// complete file under that name, so the kernel reports one event per save,
+// at once and in order.
+class ConfigWrites
+{
+public:
+    explicit ConfigWrites(const QString& folder)
+    {
+        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        watch = inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~ConfigWrites() { close(fd); }
+
+    // -1 when the folder could not be watched, so that no check of "no
+    // write" passes by accident.
+    int count()
+    {
+        if (watch < 0)
+            return -1;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && qstrcmp(event->name, "config.json") == 0)
+                    ++seen;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen;
+    }
+
+private:
+    int fd = -1;
+    int watch = -1;
+    int seen = 0;
+};
