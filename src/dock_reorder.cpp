@@ -32,42 +32,41 @@ bool DockReorder::eventFilter(QObject* watched, QEvent* event)
     auto* button = qobject_cast<ProgramButton*>(watched);
     if (!button)
         return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove
+        && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // Positions in the dock, from the button's own: the window system's
+    // coordinates of the event, never the dock's remembered place on the
+    // screen, which Qt does not always know right after the start.
+    const QPoint position = button->mapTo(&dock, mouse->position().toPoint());
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+    case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton && !moving()) {
             pressed = button;
-            press_position = mouse->globalPosition().toPoint();
+            press_position = position;
         }
         return false;
-    }
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+    case QEvent::MouseMove:
         if (moving()) {
-            follow(mouse->globalPosition().toPoint());
+            follow(position);
             return true;
         }
         if (pressed == button && (mouse->buttons() & Qt::LeftButton)
-            && (mouse->globalPosition().toPoint() - press_position).manhattanLength()
-                >= QApplication::startDragDistance()) {
+            && (position - press_position).manhattanLength() >= QApplication::startDragDistance()) {
             lift(button);
-            follow(mouse->globalPosition().toPoint());
+            follow(position);
             return true;
         }
         return false;
-    }
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
+    default: // the release
         if (mouse->button() != Qt::LeftButton)
             return moving();
         pressed = nullptr;
         if (!moving())
             return false; // a click: the button launches as always
-        drop(mouse->globalPosition().toPoint());
+        drop(position);
         return true;
-    }
-    default:
-        return false;
     }
 }
 
@@ -90,16 +89,15 @@ void DockReorder::lift(ProgramButton* button)
     gap->setFixedSize(button->size());
     dock.layout->replaceWidget(button, gap);
     dock.layout->activate();
-    grab_x = button->mapFromGlobal(press_position).x();
+    grab_x = press_position.x() - button->x();
     lifted = button;
     button->raise();
 }
 
-void DockReorder::follow(QPoint global_position)
+void DockReorder::follow(QPoint local)
 {
     if (!moving())
         return;
-    const QPoint local = dock.mapFromGlobal(global_position);
     // It stays within the row, left of the settings button.
     const QWidget* settings_button = dock.layout->itemAt(dock.layout->count() - 1)->widget();
     const int row_left = dock.layout->contentsMargins().left();
@@ -129,13 +127,13 @@ void DockReorder::place_gap(int new_slot)
     lifted->raise();
 }
 
-void DockReorder::drop(QPoint global_position)
+void DockReorder::drop(QPoint local)
 {
     ProgramButton* button = lifted;
     lifted = nullptr;
     if (!gap)
         return;
-    const bool on_dock = dock.rect().contains(dock.mapFromGlobal(global_position));
+    const bool on_dock = dock.rect().contains(local);
     bool moved = false;
     if (on_dock)
         moved = move_entry_to_slot(dock.config->get_programs(), button_entries, lifted_row_index, slot);

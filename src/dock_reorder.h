@@ -34,12 +34,13 @@ public:
 
 private:
     void lift(ProgramButton* button);
-    void follow(QPoint global_position);
-    void drop(QPoint global_position);
+    // Positions are in the dock's own coordinates.
+    void follow(QPoint position);
+    void drop(QPoint position);
     void place_gap(int slot);
 
     QPointer<ProgramButton> pressed;
-    QPoint press_position; // global
+    QPoint press_position; // in the dock
     QPointer<ProgramButton> lifted;
     QPointer<QWidget> gap;
     int grab_x = 0; // where in the button the pointer holds it

@@ -570,9 +570,7 @@ public:
         return succeeds(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
     }
 
-    QString display;
-
-private:
+    // Runs xdotool with these arguments; true when it succeeded.
     bool succeeds(const QStringList& xdotool_arguments) const
     {
         QProcess process;
@@ -584,6 +582,9 @@ private:
             && process.exitCode() == 0;
     }
 
+    QString display;
+
+private:
     QHash<QString, QString> paths;
 };
 
