@@ -109,15 +109,13 @@ bool read_autostart_value_win(std::wstring& command)
 {
     DWORD type = 0;
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, RUN_KEY, VALUE_NAME, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, &type, nullptr,
-                     &size)
-        != ERROR_SUCCESS)
+    // RRF_RT_REG_SZ takes REG_EXPAND_SZ too: RegGetValueW expands it and
+    // reports it as REG_SZ.
+    if (RegGetValueW(HKEY_CURRENT_USER, RUN_KEY, VALUE_NAME, RRF_RT_REG_SZ, &type, nullptr, &size) != ERROR_SUCCESS)
         return false;
     std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-    // RegGetValueW expands REG_EXPAND_SZ itself.
-    if (RegGetValueW(HKEY_CURRENT_USER, RUN_KEY, VALUE_NAME, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, &type,
-                     buffer.data(), &size)
+    if (RegGetValueW(HKEY_CURRENT_USER, RUN_KEY, VALUE_NAME, RRF_RT_REG_SZ, &type, buffer.data(), &size)
         != ERROR_SUCCESS)
         return false;
     command.assign(buffer.data());
