@@ -5,17 +5,26 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-DEBIAN_PACKAGES = cmake make g++ pkg-config \
+# What every build needs.
+BUILD_PACKAGES = cmake make g++ pkg-config \
 	qt6-base-dev qt6-qpa-plugins libxcb1-dev nlohmann-json3-dev \
-	libcurl4-openssl-dev libbenchmark-dev \
+	libcurl4-openssl-dev
+# What the tests, benchmarks and the Windows layer need besides.
+TEST_PACKAGES = libbenchmark-dev \
 	xvfb xauth openbox x11-utils x11-xserver-utils xdotool xcompmgr fonts-dejavu-core \
 	python3 openssl ca-certificates \
 	mingw-w64 wine64 dpkg-dev file
-# Only for `make run`: fonts for all nine languages (Hindi, Bengali, CJK) and
-# a compositor, so the translucent dock shows as it does on a desktop.
-RUN_PACKAGES = fonts-noto-core fonts-noto-cjk xcompmgr
+DEBIAN_PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
+# What `make run` needs besides the build: a virtual display with a window
+# manager, a compositor (so the translucent dock shows as it does on a
+# desktop), a desktop picture under it, and fonts for all nine languages
+# (Hindi, Bengali, CJK).
+RUN_PACKAGES = xvfb xauth openbox x11-xserver-utils xcompmgr hsetroot \
+	fonts-dejavu-core fonts-noto-core fonts-noto-cjk
+# `make run` builds only the program, its data and the screenshot helper.
+RUN_TARGETS = zorvane zorvane_data zorvane_screenshot
 
-.PHONY: all deps run-deps install-packages configure build run test screenshots test-sanitize fuzz-deps fuzz-build fuzz fuzz-smoke bench images package clean
+.PHONY: all deps run-deps install-packages configure build run test screenshots test-sanitize fuzz-deps fuzz-build fuzz fuzz-smoke bench images package clean windows-deps windows test-windows
 
 all: build
 
@@ -23,7 +32,7 @@ deps:
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(DEBIAN_PACKAGES)"
 
 run-deps:
-	@$(MAKE) --no-print-directory install-packages PACKAGES="$(RUN_PACKAGES)"
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BUILD_PACKAGES) $(RUN_PACKAGES)"
 
 install-packages:
 	@missing=""; \
@@ -45,7 +54,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build run-deps
+run: run-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	scripts/run-dock.sh $(BUILD)
 
 test: build
@@ -107,3 +118,27 @@ images: configure
 
 clean:
 	rm -rf $(BUILD)
+
+# The Windows program, cross-built with MinGW-w64 against a Windows SDK (Qt
+# and libcurl from Debian's sources) that is built once per machine into
+# ~/.cache/zorvane (scripts/windows-sdk.sh), and its two packages in
+# $(WINDOWS_BUILD)/packages. test-windows runs its tests under Wine.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PACKAGES = cmake make ninja-build perl dpkg-dev mingw-w64 nsis \
+	wine64 fonts-wine xvfb xauth openbox x11-utils xdotool python3 \
+	$(BUILD_PACKAGES)
+windows-deps:
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(WINDOWS_PACKAGES)"
+
+windows: windows-deps
+	@sdk=$$(scripts/windows-sdk.sh) && \
+	ZORVANE_WINDOWS_SDK=$$sdk cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DZORVANE_WINDOWS_SDK=$$sdk \
+		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+		-DCMAKE_BUILD_TYPE=Release -DZORVANE_BENCH=OFF && \
+	ZORVANE_WINDOWS_SDK=$$sdk cmake --build $(WINDOWS_BUILD) -j $(JOBS) && \
+	cmake --build $(WINDOWS_BUILD) --target windows_packages
+	@ls -l $(WINDOWS_BUILD)/packages
+
+test-windows: windows
+	scripts/wine-session.sh ctest --test-dir $(WINDOWS_BUILD) --output-on-failure

@@ -20,17 +20,33 @@ else()
 endif()
 
 if(WIN32)
-    # Every DLL the program loads that Windows does not bring (libcurl and
-    # what it needs, the compiler's runtime), found where vcpkg or MSYS2
-    # and the Qt kit keep them.
+    # Every DLL the program loads that Windows does not bring (Qt, libcurl
+    # and what it needs, the compiler's runtime), found where vcpkg or MSYS2,
+    # the Qt kit or the MinGW cross-compiler keep them.
+    set(ZORVANE_DLL_DIRECTORIES
+        "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}"
+        "${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin"
+        "${CMAKE_CXX_COMPILER_DIR}")
+    set(ZORVANE_DLL_FILTER PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-" POST_EXCLUDE_REGEXES "[Ss]ystem32/")
+    if(CMAKE_CROSSCOMPILING)
+        # Built on Linux: Windows' own DLLs are not there to be told apart,
+        # so the list of what ships is explicit.
+        foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+            execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+            get_filename_component(runtime_dir "${runtime_path}" DIRECTORY)
+            list(APPEND ZORVANE_DLL_DIRECTORIES "${runtime_dir}")
+        endforeach()
+        list(APPEND ZORVANE_DLL_DIRECTORIES "${ZORVANE_WINDOWS_SDK}/bin")
+        set(ZORVANE_DLL_FILTER
+            PRE_INCLUDE_REGEXES "^[Qq]t6" "^libcurl" "^libstdc\\+\\+" "^libgcc_s" "^libwinpthread"
+            PRE_EXCLUDE_REGEXES ".*")
+    endif()
     install(TARGETS zorvane RUNTIME_DEPENDENCY_SET zorvane_dlls RUNTIME DESTINATION ${ZORVANE_INSTALL_DIR})
     install(RUNTIME_DEPENDENCY_SET zorvane_dlls
         DESTINATION ${ZORVANE_INSTALL_DIR}
-        PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
-        POST_EXCLUDE_REGEXES "[Ss]ystem32/"
-        DIRECTORIES "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}"
-                    "${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin"
-                    "${CMAKE_CXX_COMPILER_DIR}")
+        ${ZORVANE_DLL_FILTER}
+        DIRECTORIES ${ZORVANE_DLL_DIRECTORIES})
 else()
     install(TARGETS zorvane RUNTIME DESTINATION ${ZORVANE_INSTALL_DIR})
 endif()
@@ -47,16 +63,50 @@ if(WIN32)
     target_sources(zorvane PRIVATE ${CMAKE_BINARY_DIR}/zorvane.rc)
 
     # Qt's plugins (platform, styles, image formats), laid out by Qt's own
-    # deployment tool.
+    # deployment tool where there is one, else taken from the Qt that was
+    # built with.
     find_program(ZORVANE_WINDEPLOYQT NAMES windeployqt windeployqt6 windeployqt-qt6 HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
-    if(ZORVANE_WINDEPLOYQT)
+    if(ZORVANE_WINDEPLOYQT AND NOT CMAKE_CROSSCOMPILING)
         install(CODE "
             execute_process(
                 COMMAND \"${ZORVANE_WINDEPLOYQT}\" --no-translations --no-system-d3d-compiler
                         --no-opengl-sw \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/zorvane.exe\"
                 COMMAND_ERROR_IS_FATAL ANY)")
     else()
-        message(WARNING "windeployqt not found: the installed program will lack Qt's DLLs")
+        install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+        install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+        install(FILES $<TARGET_FILE:Qt6::QICOPlugin> $<TARGET_FILE:Qt6::QJpegPlugin> $<TARGET_FILE:Qt6::QGifPlugin>
+            DESTINATION imageformats)
+    endif()
+
+    # The two packages, in packages/: Zorvane-<version>-win64.zip, the
+    # program folder to unpack anywhere, and Zorvane-<version>-setup.exe,
+    # the installer (NSIS, packaging/windows/zorvane.nsi).
+    find_program(ZORVANE_MAKENSIS makensis)
+    set(ZORVANE_STAGE_ROOT ${CMAKE_BINARY_DIR}/stage)
+    set(ZORVANE_STAGE ${ZORVANE_STAGE_ROOT}/Zorvane)
+    set(ZORVANE_PACKAGES ${CMAKE_BINARY_DIR}/packages)
+    set(ZORVANE_PACKAGE_NAME Zorvane-${PROJECT_VERSION})
+    if(ZORVANE_MAKENSIS)
+        add_custom_target(windows_packages
+            COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZORVANE_STAGE_ROOT}
+            COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${ZORVANE_STAGE} --strip
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${ZORVANE_PACKAGES}
+            COMMAND ${CMAKE_COMMAND} -E rm -f ${ZORVANE_PACKAGES}/${ZORVANE_PACKAGE_NAME}-win64.zip
+            COMMAND ${CMAKE_COMMAND} -E chdir ${ZORVANE_STAGE_ROOT}
+                ${CMAKE_COMMAND} -E tar cf ${ZORVANE_PACKAGES}/${ZORVANE_PACKAGE_NAME}-win64.zip --format=zip Zorvane
+            COMMAND ${CMAKE_COMMAND} -DSTAGE=${ZORVANE_STAGE} -DOUTPUT=${CMAKE_BINARY_DIR}/nsis
+                -P ${CMAKE_SOURCE_DIR}/cmake/nsis_file_lists.cmake
+            COMMAND ${ZORVANE_MAKENSIS} -V2 -INPUTCHARSET UTF8
+                -DVERSION=${PROJECT_VERSION} -DSTAGE=${ZORVANE_STAGE} -DICON=${ZORVANE_ICON}
+                -DFILES=${CMAKE_BINARY_DIR}/nsis/files.nsh -DUNFILES=${CMAKE_BINARY_DIR}/nsis/unfiles.nsh
+                -DOUTFILE=${ZORVANE_PACKAGES}/${ZORVANE_PACKAGE_NAME}-setup.exe
+                ${CMAKE_SOURCE_DIR}/packaging/windows/zorvane.nsi
+            DEPENDS zorvane zorvane_data
+            COMMENT "Packing the Windows program: ${ZORVANE_PACKAGE_NAME}-win64.zip and ${ZORVANE_PACKAGE_NAME}-setup.exe"
+            VERBATIM)
+    else()
+        message(STATUS "makensis not found: no windows_packages target (Debian package nsis)")
     endif()
 else()
     # bin/zorvane is a relative link, so the tree can be moved as a whole.
@@ -82,22 +132,8 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-    set(CPACK_GENERATOR NSIS)
-    # Per user, without administrator rights: %LOCALAPPDATA%\Programs\Zorvane,
-    # where the program may also write its own files.
-    set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\\\Programs")
-    set(CPACK_NSIS_DEFINES "RequestExecutionLevel user")
-    set(CPACK_NSIS_PACKAGE_NAME Zorvane)
-    set(CPACK_NSIS_DISPLAY_NAME Zorvane)
-    set(CPACK_NSIS_MUI_ICON ${ZORVANE_ICON})
-    set(CPACK_NSIS_MUI_UNIICON ${ZORVANE_ICON})
-    set(CPACK_NSIS_INSTALLED_ICON_NAME zorvane.exe)
-    # Start-menu entry "Zorvane" for zorvane.exe, found at the install root;
-    # CPack adds the uninstaller and its own Start-menu link.
-    set(CPACK_PACKAGE_EXECUTABLES zorvane Zorvane)
-    set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-    set(CPACK_NSIS_MUI_FINISHPAGE_RUN zorvane.exe)
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    # The Windows packages come from the windows_packages target above.
+    return()
 else()
     set(CPACK_GENERATOR DEB)
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

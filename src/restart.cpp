@@ -1,5 +1,9 @@
 #include "restart.h"
 
+#ifdef Q_OS_WIN
+#include "restart_win.h"
+#endif
+
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -20,8 +24,16 @@ void remember_command_line(int argc, char** argv)
 {
     QStringList& arguments = remembered_arguments();
     arguments.clear();
+#ifdef Q_OS_WIN
+    // argv is in the ANSI code page there; the wide command line is whole.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    for (const std::wstring& argument : command_line_arguments_win())
+        arguments << QString::fromStdWString(argument);
+#else
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+#endif
 }
 
 QStringList command_line_arguments()
