@@ -141,7 +141,7 @@ void ConfigManager::load_config()
     }
     file.close();
 
-    ordered_json parsed = ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    ordered_json parsed = parse_json_text(bytes);
     if (parsed.is_discarded() || !parsed.is_object()) {
         restore_defaults_after_damage(bytes);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json_text.h"
+
 #include <QSize>
 #include <QString>
 

@@ -113,6 +113,9 @@ void TestConfigManager::damaged_file_is_backed_up_and_replaced_data()
     QTest::newRow("top level list") << QByteArray("[1, 2]");
     QTest::newRow("top level text") << QByteArray("\"icon_size\"");
     QTest::newRow("invalid UTF-8") << QByteArray("{\"language\": \"Portugu\xea" "s\"}");
+    // Copying, comparing or writing it would overflow the stack.
+    QTest::newRow("nested 100 000 levels deep")
+        << QByteArray("{\"icon_size\": 32, \"programs\": ") + nested_arrays(100000) + "}";
 }
 
 void TestConfigManager::damaged_file_is_backed_up_and_replaced()
