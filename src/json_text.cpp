@@ -32,3 +32,19 @@ nlohmann::ordered_json parse_json_text(const QByteArray& text, std::string* erro
     }
     return json(json::value_t::discarded);
 }
+
+void write_json_text(QDataStream& stream, const nlohmann::ordered_json& value)
+{
+    stream << QByteArray::fromStdString(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+void read_json_text(QDataStream& stream, nlohmann::ordered_json& value)
+{
+    QByteArray text;
+    stream >> text;
+    value = parse_json_text(text);
+    if (value.is_discarded()) {
+        value = nullptr;
+        stream.setStatus(QDataStream::ReadCorruptData);
+    }
+}

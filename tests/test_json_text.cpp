@@ -1,6 +1,7 @@
 #include "json_text.h"
 #include "support.h"
 
+#include <QVariant>
 #include <QtTest>
 
 #include <string>
@@ -28,6 +29,8 @@ private slots:
     void depth_limit_data();
     void depth_limit();
     void deep_text_names_the_limit();
+    void variant_round_trip_through_a_stream();
+    void refused_text_in_a_stream_is_corrupt_data();
 };
 
 void TestJsonText::depth_limit_data()
@@ -67,6 +70,41 @@ void TestJsonText::deep_text_names_the_limit()
     QCOMPARE(QString::fromStdString(error), QStringLiteral("aninhamento com mais de 64 níveis"));
     QVERIFY(parse_json_text("[1e999]", &error).is_discarded());
     QVERIFY2(error.find("out_of_range") != std::string::npos, error.c_str());
+}
+
+void TestJsonText::variant_round_trip_through_a_stream()
+{
+    // What a list view does with the rows it drags: QVariant::save.
+    const ordered_json entry{{"name", "Separador"}, {"path", nullptr}, {"type", "separator"},
+                             {"icon", "/opt/zorvane/assets/seps/sep_1.png"}, {"Zähler", {3, 1, 2}}};
+    QVERIFY(QMetaType::fromType<ordered_json>().hasRegisteredDataStreamOperators());
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QVariant::fromValue(entry);
+        QCOMPARE(out.status(), QDataStream::Ok);
+    }
+    QDataStream in(bytes);
+    QVariant read;
+    in >> read;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    const ordered_json back = read.value<ordered_json>();
+    QCOMPARE(back, entry);
+    QCOMPARE(back.dump(), entry.dump()); // the keys in their order
+}
+
+void TestJsonText::refused_text_in_a_stream_is_corrupt_data()
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << nested_arrays(MAX_JSON_DEPTH + 1);
+    }
+    QDataStream in(bytes);
+    ordered_json value = "before";
+    in >> value;
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+    QVERIFY(value.is_null());
 }
 
 QTEST_GUILESS_MAIN(TestJsonText)
