@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 
 #include "base_path.h"
+#include "json_text.h"
 #include "translator.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Translator translator(QStringLiteral("Français"));
     FUZZ_CHECK(translator.language == QStringLiteral("fr"));
 
-    const auto catalogue = nlohmann::ordered_json::parse(input.cbegin(), input.cend(), nullptr, false);
+    const auto catalogue = fuzz_support::expected_json(input, MAX_JSON_DEPTH);
     const Expected expected = expected_lookups(catalogue);
     FUZZ_CHECK(std::size_t(translator.translations.size()) == expected.forward.size());
     FUZZ_CHECK(std::size_t(translator.reverse_translations.size()) == expected.reverse.size());

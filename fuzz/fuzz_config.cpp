@@ -78,14 +78,15 @@ QString expected_text(const ordered_json& config, const char* key, const char* f
 void check_load(const ConfigManager& store, const QByteArray& input)
 {
     FUZZ_CHECK(store.config.is_object());
-    const ordered_json parsed = ordered_json::parse(input.cbegin(), input.cend(), nullptr, false);
+    const ordered_json parsed = fuzz_support::expected_json(input, MAX_JSON_DEPTH);
     if (!parsed.is_discarded() && parsed.is_object()) {
         // A readable file is taken as it is and not rewritten.
         FUZZ_CHECK(store.config == parsed);
         FUZZ_CHECK(fuzz_support::read_file(config_path) == input);
         FUZZ_CHECK(!QFileInfo::exists(config_path + QStringLiteral(".bak")));
     } else {
-        // A damaged file gives the defaults; the original is kept aside.
+        // A damaged file, or one nested too deep, gives the defaults; the
+        // original is kept aside.
         FUZZ_CHECK(store.config == make_default_config());
         FUZZ_CHECK(fuzz_support::read_file(config_path + QStringLiteral(".bak")) == input);
         const std::string defaults = format_config(make_default_config(), platform_line_break());

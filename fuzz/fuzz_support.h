@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +67,43 @@ inline QByteArray read_file(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// How deep arrays and objects nest in a JSON text, counted on the bytes
+// (brackets inside strings are text), independently of the parser that the
+// program uses. Exact for text that parses.
+inline int json_nesting_depth(const QByteArray& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool in_string = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// What the program must make of a JSON text: the parsed value, or a
+// discarded one for text that does not parse or nests too deep to handle.
+// Never parsed when too deep: the parser itself copies a deep value when the
+// object holding it grows.
+inline nlohmann::ordered_json expected_json(const QByteArray& text, int max_depth)
+{
+    if (json_nesting_depth(text) > max_depth)
+        return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+    return nlohmann::ordered_json::parse(text.cbegin(), text.cend(), nullptr, false);
 }
 
 // The program's log lines would drown libFuzzer's own report (which goes to

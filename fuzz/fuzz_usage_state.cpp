@@ -7,6 +7,7 @@
 
 #include "analytics.h"
 #include "base_path.h"
+#include "json_text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -143,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::write_file(state_path, input);
 
     std::optional<ordered_json> state;
-    ordered_json parsed = ordered_json::parse(input.cbegin(), input.cend(), nullptr, false);
+    ordered_json parsed = fuzz_support::expected_json(input, MAX_JSON_DEPTH);
     if (!parsed.is_discarded() && parsed.is_object())
         state = std::move(parsed);
 

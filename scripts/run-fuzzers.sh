@@ -30,6 +30,11 @@ seconds=${2:-60}
 timeout=${FUZZ_TIMEOUT:-10}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 targets=(fuzz_config fuzz_catalogue fuzz_lock_file fuzz_usage_state fuzz_text_rules)
+# The targets that read JSON text may get inputs far beyond libFuzzer's
+# default cap of 4 KB, which keeps nesting shallow: deeply nested text is
+# what overflows a stack, and it takes room (100 000 levels are 200 KB).
+json_targets=" fuzz_config fuzz_catalogue fuzz_usage_state "
+json_max_len=262144
 
 # Every input writes and reads files (and the store syncs each save): in
 # memory the targets run several times faster than on a disk.
@@ -64,8 +69,12 @@ for name in "${targets[@]}"; do
     cp -r "$source_dir/fuzz/corpus/$name" "$corpus"
     log="$work/$name.log"
     result=ok
+    length_args=()
+    if [[ "$json_targets" == *" $name "* ]]; then
+        length_args=(-max_len="$json_max_len")
+    fi
     # shellcheck disable=SC2086 # FUZZ_ARGS is a list of options
-    if ! "$exe" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
+    if ! "$exe" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 "${length_args[@]}" \
         -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_ARGS:-} "$corpus" >"$log" 2>&1; then
         result=FAILED
         failed+=("$name")

@@ -3,6 +3,7 @@
 #include "analytics_http.h"
 #include "base_path.h"
 #include "console.h"
+#include "json_text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -107,14 +108,10 @@ std::optional<ordered_json> read_state()
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw AnalyticsError(QStringLiteral("Não foi possível ler %1: %2").arg(path, file.errorString()).toStdString());
-    ordered_json state;
-    try {
-        state = ordered_json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const ordered_json::exception& error) {
-        // Not only parse_error: a number too large for a double ("1e999")
-        // comes as out_of_range.
-        throw AnalyticsError(QStringLiteral("%1 não é um JSON válido: %2").arg(path, QString::fromUtf8(error.what())).toStdString());
-    }
+    std::string error;
+    ordered_json state = parse_json_text(bytes, &error);
+    if (state.is_discarded())
+        throw AnalyticsError(QStringLiteral("%1 não é um JSON válido: %2").arg(path, QString::fromStdString(error)).toStdString());
     if (!state.is_object())
         throw AnalyticsError(QStringLiteral("%1 não contém um objeto JSON").arg(path).toStdString());
     return state;
@@ -211,7 +208,7 @@ ordered_json lookup_country(const AnalyticsSettings& settings)
     try {
         // The status is not looked at: a body with the member is enough.
         const HttpAnswer answer = http_get(settings.geo_url.toUtf8(), http_options(settings));
-        const ordered_json body = ordered_json::parse(answer.body.cbegin(), answer.body.cend(), nullptr, false);
+        const ordered_json body = parse_json_text(answer.body);
         if (body.is_object()) {
             const auto country = body.find("country_name");
             if (country != body.end())
@@ -358,7 +355,7 @@ std::optional<AnalyticsSettings> read_analytics_settings()
         if (!file.open(QIODevice::ReadOnly))
             return std::nullopt;
         const QByteArray bytes = file.readAll();
-        const ordered_json object = ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+        const ordered_json object = parse_json_text(bytes);
         if (!object.is_object())
             return std::nullopt;
 

@@ -121,23 +121,27 @@ QString ConfigManager::get_config_folder()
 
 void ConfigManager::load_config()
 {
+    existing_file_unreadable = false;
     QFile file(config_file);
     if (!file.exists()) {
         config = default_config;
         save_config();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         // The file may hold the user's dock: work with the defaults in memory
-        // and leave it alone.
+        // and leave it alone, saves included.
         print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ") + file.errorString());
         config = default_config;
+        existing_file_unreadable = true;
         return;
     }
-    const QByteArray bytes = file.readAll();
     file.close();
 
-    ordered_json parsed = ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    ordered_json parsed = parse_json_text(bytes);
     if (parsed.is_discarded() || !parsed.is_object()) {
         restore_defaults_after_damage(bytes);
         return;
@@ -161,6 +165,10 @@ void ConfigManager::restore_defaults_after_damage(const QByteArray& damaged_byte
 
 bool ConfigManager::save_config()
 {
+    if (existing_file_unreadable) {
+        print_line(QStringLiteral("[ERROR] Não foi possível salvar as configurações: o arquivo existente não pôde ser lido"));
+        return false;
+    }
     const std::string text = format_config(config, platform_line_break());
     QString error;
     if (!write_file_atomically(config_file, QByteArray::fromStdString(text), error)) {

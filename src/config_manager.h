@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json_text.h"
+
 #include <QSize>
 #include <QString>
 
@@ -24,7 +26,8 @@ public:
     QString get_config_folder();
     void load_config();
     // Writes the map to config.json atomically; false (and one error line)
-    // when the file could not be written. The map in memory stays as it is.
+    // when the file could not be written or may not be (see
+    // existing_file_unreadable). The map in memory stays as it is.
     bool save_config();
 
     QSize get_button_size() const;
@@ -78,6 +81,12 @@ public:
     QString config_file;
     ordered_json default_config;
     ordered_json config;
+
+    // Set by load_config when config.json exists but could not be read, and
+    // cleared by the next load that succeeds. While set, save_config refuses
+    // every save: the file may hold the user's dock, and writing the map in
+    // memory (defaults plus the edits since) would replace it.
+    bool existing_file_unreadable = false;
 
 private:
     int int_value(const char* key, int fallback) const;

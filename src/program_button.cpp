@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+#include <limits>
+
 #ifdef Q_OS_WIN
 #include "program_button_win.h"
 #else
@@ -55,6 +58,13 @@ QFileIconProvider& shared_icon_provider()
 }
 
 } // namespace
+
+QRect scaled_icon_rect(int edge, double scale, const QSize& button)
+{
+    const double side = std::clamp(edge * scale, 0.0, double(std::numeric_limits<int>::max()));
+    return QRect(static_cast<int>((button.width() - side) / 2), static_cast<int>((button.height() - side) / 2),
+                 static_cast<int>(side), static_cast<int>(side));
+}
 
 QImage darkened_image(const QImage& image)
 {
@@ -204,14 +214,11 @@ void ProgramButton::paintEvent(QPaintEvent*)
         return;
     }
     const int edge = config.get_icon_size().width();
-    const double scaled_edge = edge * icon_scale;
-    const int target = static_cast<int>(scaled_edge);
-    const QPixmap pixmap = current.pixmap(QSize(edge, edge))
-                               .scaled(target, target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QRect target = scaled_icon_rect(edge, icon_scale, size());
+    const QPixmap pixmap =
+        current.pixmap(QSize(edge, edge)).scaled(target.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // Placed as a square of the scaled edge, whatever the pixmap's own shape.
-    const int x = static_cast<int>((width() - scaled_edge) / 2);
-    const int y = static_cast<int>((height() - scaled_edge) / 2);
-    painter.drawPixmap(x, y, pixmap);
+    painter.drawPixmap(target.topLeft(), pixmap);
 }
 
 void ProgramButton::launch_program()

@@ -3,6 +3,7 @@
 #include "base_path.h"
 #include "config_manager.h"
 #include "console.h"
+#include "json_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ void Translator::load_translations()
     const QByteArray bytes = file.readAll();
     // Parsed in file order, so that of two source texts sharing one
     // translation the later one wins in the reverse lookup.
-    const auto catalogue = nlohmann::ordered_json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    const auto catalogue = parse_json_text(bytes);
     if (catalogue.is_discarded() || !catalogue.is_object()) {
         print_line(QStringLiteral("[WARNING] Catálogo de tradução inválido, textos em inglês: ") + file.fileName());
         return;

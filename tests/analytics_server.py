@@ -10,7 +10,8 @@ does not exist), so a test can see what the program had written before each
 request.
 
 GET answers the lookup: --geo-status and --geo-body, after --geo-delay
-seconds. POST answers the collector: --collect-status, with --collect-reason
+seconds; --geo-body-depth N answers {"country_name": [[...]]} with N nested
+arrays instead (too long for a command line). POST answers the collector: --collect-status, with --collect-reason
 as the reason phrase when given and a Location header with --collect-location
 when given.
 """
@@ -38,11 +39,14 @@ def main():
     parser.add_argument("--state", required=True)
     parser.add_argument("--geo-status", type=int, default=200)
     parser.add_argument("--geo-body", default='{"ip": "203.0.113.7", "country_name": "Brasil"}')
+    parser.add_argument("--geo-body-depth", type=int)
     parser.add_argument("--geo-delay", type=float, default=0.0)
     parser.add_argument("--collect-status", type=int, default=204)
     parser.add_argument("--collect-reason")
     parser.add_argument("--collect-location")
     args = parser.parse_args()
+    if args.geo_body_depth is not None:
+        args.geo_body = '{"country_name": ' + "[" * args.geo_body_depth + "]" * args.geo_body_depth + "}"
 
     def read_state():
         try:

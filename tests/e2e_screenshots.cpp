@@ -81,32 +81,6 @@ QString translation(const QString& code, const QString& text)
     return QJsonDocument::fromJson(file.readAll()).object().value(text).toString();
 }
 
-// One rectangle of the screen as the server shows it, composited windows
-// included (the pointer is not part of it). Null when it cannot be read.
-QImage grab(const QString& display, const QRect& area)
-{
-    xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
-    QImage image;
-    if (xcb_connection_has_error(connection) == 0) {
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, qint16(area.x()), qint16(area.y()),
-                          quint16(area.width()), quint16(area.height()), ~0u),
-            nullptr);
-        // A 24-bit screen comes as 32 bits a pixel, blue first: RGB32.
-        if (reply && reply->depth == 24
-            && xcb_get_image_data_length(reply) == area.width() * area.height() * 4) {
-            image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4,
-                           QImage::Format_RGB32)
-                        .copy();
-        }
-        std::free(reply);
-    }
-    xcb_disconnect(connection);
-    return image;
-}
-
 // Gives the root window one plain colour. The colour is a 1x1 pixmap that
 // stays when this connection closes and is named in _XSETROOT_ID, where
 // xcompmgr looks for the desktop to draw under the windows.

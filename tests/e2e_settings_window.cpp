@@ -1,6 +1,7 @@
 // The settings window of the built program, opened as a user opens it: a
 // click on the dock's settings button from outside. One window at a time, a
-// new one after a close, and nothing written to config.json by looking.
+// new one after a close, nothing written to config.json by looking, and a
+// row of the Icons tab's list dragged to another place with the mouse.
 
 #include <QByteArray>
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <memory>
 
 #ifdef ZORVANE_X11
@@ -18,8 +22,77 @@ namespace {
 const QString DOCK_TITLE = QStringLiteral("Zorvane");
 const QString SETTINGS_TITLE = QStringLiteral("Ostrel Zorvane - Dock Settings");
 
-// A complete config.json with one program before the settings button.
-const QByteArray CONFIG_BYTES = HandWrittenConfig{.programs = R"([{"name": "True", "path": "/bin/true"}])"}.bytes();
+// A complete config.json with three programs before the settings button.
+const QByteArray CONFIG_BYTES = HandWrittenConfig{.programs = R"([{"name": "Alpha", "path": "/bin/true"},
+                                                                 {"name": "Beta", "path": "/bin/false"},
+                                                                 {"name": "Gamma", "path": "/bin/sh"}])"}
+                                    .bytes();
+
+const QRgb CONTROL_COLOUR = qRgb(0x2E, 0x2E, 0x2E);
+
+// The list of the Icons tab in a picture of the settings window: the
+// widest stretch of the controls' colour, row after row.
+QRect program_list_area(const QImage& window)
+{
+    QList<int> widest(window.height(), 0);
+    QList<int> starts(window.height(), 0);
+    for (int y = 0; y < window.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < window.width(); ++x) {
+            run = window.pixel(x, y) == CONTROL_COLOUR ? run + 1 : 0;
+            if (run > widest[y]) {
+                widest[y] = run;
+                starts[y] = x - run + 1;
+            }
+        }
+    }
+    const int most = *std::max_element(widest.cbegin(), widest.cend());
+    // The tallest band of rows where the stretch is about as wide as the
+    // widest: the list (buttons and tabs are far narrower or lower).
+    QRect best;
+    for (int y = 0; y < window.height();) {
+        if (widest[y] < most * 6 / 10) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        while (y < window.height() && widest[y] >= most * 6 / 10)
+            ++y;
+        if (y - top > best.height())
+            best = QRect(starts[top], top, most, y - top);
+    }
+    return best;
+}
+
+// The lines of light text inside `area`, top to bottom, each as the band of
+// the area's width that holds it: one per row of the list.
+QList<QRect> text_lines(const QImage& window, const QRect& area)
+{
+    QList<QRect> lines;
+    int top = -1;
+    for (int y = area.top(); y <= area.bottom() + 1; ++y) {
+        bool light = false;
+        for (int x = area.left(); y <= area.bottom() && x <= area.right() && !light; ++x)
+            light = qGray(window.pixel(x, y)) > 0xA0;
+        if (light && top < 0)
+            top = y;
+        if (!light && top >= 0) {
+            lines << QRect(area.left(), top, area.width(), y - top);
+            top = -1;
+        }
+    }
+    return lines;
+}
+
+QStringList program_names(const QByteArray& config)
+{
+    QStringList names;
+    const nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(config.toStdString(), nullptr, false);
+    if (parsed.is_object() && parsed.contains("programs"))
+        for (const auto& entry : parsed["programs"])
+            names << QString::fromStdString(entry.value("name", std::string()));
+    return names;
+}
 
 } // namespace
 
@@ -34,6 +107,7 @@ private slots:
     void cleanup();
 
     void one_window_at_a_time();
+    void drag_moves_a_row();
 
 private:
     bool click_settings_button();
@@ -82,7 +156,7 @@ void SettingsWindowOnX11::init()
     QTRY_VERIFY_WITH_TIMEOUT((window = tools.managed_window_of(dock->pid(), DOCK_TITLE)) != 0, START_TIMEOUT_MS);
     QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(window).viewable, START_TIMEOUT_MS);
     dock_geometry = tools.view_of(window).geometry;
-    QCOMPARE(dock_geometry.size(), QSize(114, 62)); // one program and the settings button
+    QCOMPARE(dock_geometry.size(), QSize(218, 62)); // three programs and the settings button
 }
 
 void SettingsWindowOnX11::cleanup()
@@ -160,6 +234,46 @@ void SettingsWindowOnX11::one_window_at_a_time()
     QCOMPARE(content_and_mtime(home->config_file()), config_before);
     QVERIFY(dock->running());
     QCOMPARE(dock->output_lines(), QStringList{QStringLiteral("[INFO] Verificando se já existe uma instância do programa.")});
+}
+
+void SettingsWindowOnX11::drag_moves_a_row()
+{
+    QVERIFY(click_settings_button());
+    QTRY_COMPARE_WITH_TIMEOUT(settings_windows().size(), 1, START_TIMEOUT_MS);
+    const quint32 window = settings_windows().first();
+    QTRY_COMPARE_WITH_TIMEOUT(tools.active_window(), window, START_TIMEOUT_MS);
+    const QRect frame = tools.view_of(window).geometry;
+
+    // The Icons tab is the first: find its list and the three rows in it.
+    QImage before;
+    QRect list;
+    QList<QRect> rows;
+    QTRY_VERIFY_WITH_TIMEOUT((before = grab(session.display, frame), list = program_list_area(before),
+                              rows = text_lines(before, list), rows.size() == 3),
+                             START_TIMEOUT_MS);
+    QVERIFY2(list.bottom() > rows.last().bottom() + 30, "no room below the last row to drop on");
+
+    // "Alpha" goes below "Gamma": pressed on its row, let go in the empty
+    // part of the list under the last row.
+    const QPoint from = frame.topLeft() + QPoint(list.left() + 30, rows.first().center().y());
+    const QPoint to = frame.topLeft() + QPoint(list.left() + 30, rows.last().bottom() + 20);
+    QVERIFY(tools.drag(from, to));
+    QTRY_COMPARE_WITH_TIMEOUT(program_names(file_bytes(home->config_file())),
+                              QStringList({"Beta", "Gamma", "Alpha"}), START_TIMEOUT_MS);
+
+    // The list shows the new order: "Beta" and "Gamma" moved up a row each
+    // ("Alpha", now selected, is drawn on the selection's colour).
+    QImage after;
+    QList<QRect> rows_after;
+    QTRY_VERIFY_WITH_TIMEOUT((after = grab(session.display, frame), rows_after = text_lines(after, list),
+                              rows_after.size() == 3 && after.copy(rows_after[0]) == before.copy(rows[1])),
+                             START_TIMEOUT_MS);
+    QVERIFY(after.copy(rows_after[1]) == before.copy(rows[2]));
+    QVERIFY(after.copy(rows_after[0]) != before.copy(rows[0]));
+
+    QVERIFY(dock->running());
+    QCOMPARE(dock->output_lines(), QStringList{QStringLiteral("[INFO] Verificando se já existe uma instância do programa.")});
+    QCOMPARE(dock->error_output(), QByteArray());
 }
 
 #else // ZORVANE_X11

@@ -159,6 +159,13 @@ inline QStringList item_texts(const QListWidget& list)
     return texts;
 }
 
+// `levels` arrays nested in one another, "[[[...]]]": JSON text deep enough
+// to overflow the stack of anything that recurses once per level.
+inline QByteArray nested_arrays(int levels)
+{
+    return QByteArray(levels, '[') + QByteArray(levels, ']');
+}
+
 // An optional result as text, so that a failed comparison shows it.
 inline QString or_none(const std::optional<QString>& value)
 {

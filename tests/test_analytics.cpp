@@ -1,5 +1,6 @@
 #include "analytics.h"
 #include "base_path.h"
+#include "json_text.h"
 #include "support.h"
 
 #include <QCoreApplication>
@@ -647,6 +648,9 @@ void TestAnalytics::country_lookup_data()
     QTest::newRow("not JSON") << QStringList({"--geo-body", "<html>rate limited</html>"}) << QByteArray(R"("Unknown")");
     QTest::newRow("not an object") << QStringList({"--geo-body", R"(["Brasil"])"}) << QByteArray(R"("Unknown")");
     QTest::newRow("empty body") << QStringList({"--geo-body", ""}) << QByteArray(R"("Unknown")");
+    // 200 KB, far within the size limit: it would end every start at once.
+    QTest::newRow("name nested 100 000 levels deep")
+        << QStringList({"--geo-body-depth", "100000"}) << QByteArray(R"("Unknown")");
     QTest::newRow("error status with a usable body")
         << QStringList({"--geo-status", "404", "--geo-body", R"({"country_name": "Chile"})"}) << QByteArray(R"("Chile")");
 }
@@ -796,6 +800,7 @@ void TestAnalytics::state_file_that_is_not_json_data()
     QTest::newRow("array") << QByteArray("[]");
     QTest::newRow("text") << QByteArray(R"("daily")");
     QTest::newRow("invalid UTF-8") << QByteArray("{\"user_id\": \"\xff\xfe\"}");
+    QTest::newRow("nested 100 000 levels deep") << "{\"user_id\": " + nested_arrays(100000) + "}";
 }
 
 void TestAnalytics::state_file_that_is_not_json()
@@ -1042,6 +1047,8 @@ void TestAnalytics::invalid_settings_make_no_request_data()
     QTest::newRow("timeout_seconds text") << QByteArray() << QByteArray(R"({"timeout_seconds": "5"})");
     QTest::newRow("ca_file not text") << QByteArray() << QByteArray(R"({"ca_file": true})");
     QTest::newRow("ca_file empty") << QByteArray() << QByteArray(R"({"ca_file": ""})");
+    QTest::newRow("unknown member nested past the depth limit")
+        << QByteArray() << "{\"comment\": " + nested_arrays(MAX_JSON_DEPTH + 1) + "}";
 }
 
 void TestAnalytics::invalid_settings_make_no_request()

@@ -9,6 +9,8 @@
 
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +69,8 @@ private slots:
     void config_folder_choice_data();
     void config_folder_choice();
     void failed_save_keeps_the_old_file();
+    void unreadable_file_is_never_replaced();
+    void later_load_ends_the_refusal();
     void config_folder_that_cannot_be_made();
 };
 
@@ -109,6 +113,9 @@ void TestConfigManager::damaged_file_is_backed_up_and_replaced_data()
     QTest::newRow("top level list") << QByteArray("[1, 2]");
     QTest::newRow("top level text") << QByteArray("\"icon_size\"");
     QTest::newRow("invalid UTF-8") << QByteArray("{\"language\": \"Portugu\xea" "s\"}");
+    // Copying, comparing or writing it would overflow the stack.
+    QTest::newRow("nested 100 000 levels deep")
+        << QByteArray("{\"icon_size\": 32, \"programs\": ") + nested_arrays(100000) + "}";
 }
 
 void TestConfigManager::damaged_file_is_backed_up_and_replaced()
@@ -390,6 +397,89 @@ void TestConfigManager::failed_save_keeps_the_old_file()
     QCOMPARE(QDir(home.config_folder()).entryList(QDir::Files), QStringList{"config.json"});
 }
 
+void TestConfigManager::unreadable_file_is_never_replaced()
+{
+    // A config.json that the user (65534) may replace but not read: the
+    // folder is the user's, the file write-only. Nothing the user does in
+    // that run may write the defaults over it.
+    if (geteuid() != 0)
+        QSKIP("needs root: the store runs as user 65534 through setpriv");
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("setpriv (util-linux) is needed to drop privileges");
+    TempHome home;
+    const QByteArray users_dock = R"({"icon_size": 48, "programs": [{"name": "Editor", "path": "/usr/bin/editor"}]})";
+    home.write_config(users_dock);
+    for (const QString& folder : {home.path(), home.path() + "/.config"})
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    for (const QString& path : {home.config_folder(), home.config_file()})
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    QFile::setPermissions(home.config_file(), QFileDevice::WriteOwner);
+    struct stat before {};
+    QVERIFY(::stat(QFile::encodeName(home.config_file()).constData(), &before) == 0);
+
+    QProcess child;
+    child.setProcessEnvironment([&] {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        return environment;
+    }());
+    child.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                            QCoreApplication::applicationFilePath(), "--edit-unreadable"});
+    QVERIFY(child.waitForFinished(30000));
+    if (child.exitCode() == 77)
+        QSKIP("the unprivileged user cannot run this test program here");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(child.exitCode(), 0);
+
+    // One line for the read, then one per refused save: the setter that
+    // saves at once, add_program, an explicit save and set_language.
+    const QString refused =
+        QStringLiteral("[ERROR] Não foi possível salvar as configurações: o arquivo existente não pôde ser lido");
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines.mid(1), QStringList(4, refused));
+
+    struct stat after {};
+    QVERIFY(::stat(QFile::encodeName(home.config_file()).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(TempHome::read_file(home.config_file()), users_dock);
+    QCOMPARE(QDir(home.config_folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.json"});
+}
+
+void TestConfigManager::later_load_ends_the_refusal()
+{
+    // A folder where config.json should be cannot be read, by root either.
+    TempHome home;
+    QVERIFY(QDir().mkpath(home.config_file()));
+    StdoutCapture output;
+    ConfigManager store;
+    QVERIFY(store.existing_file_unreadable);
+    store.set_spacing(7);
+    QVERIFY(!store.save_config());
+    QVERIFY(QFileInfo(home.config_file()).isDir());
+
+    // The file is readable again (the user mended it): the next load takes
+    // it, and saves go through.
+    QVERIFY(QDir().rmdir(home.config_file()));
+    home.write_config(R"({"icon_size": 48})");
+    store.load_config();
+    QVERIFY(!store.existing_file_unreadable);
+    QCOMPARE(store.get_icon_size(), QSize(48, 48));
+    store.set_spacing(7);
+    QVERIFY(store.save_config());
+    QCOMPARE(TempHome::read_file(home.config_file()), QByteArray("{\n    \"icon_size\": 48,\n    \"spacing\": 7\n}"));
+    const QStringList lines = output.finish();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1],
+             QStringLiteral("[ERROR] Não foi possível salvar as configurações: o arquivo existente não pôde ser lido"));
+}
+
 void TestConfigManager::config_folder_that_cannot_be_made()
 {
     // A home that is a regular file: no folder can be made under it.
@@ -422,10 +512,32 @@ static int change_and_save()
     return store.save_config() ? 1 : 0;
 }
 
+// The child of unreadable_file_is_never_replaced: exit 0 when every save
+// was refused while the edits showed in memory.
+static int edit_unreadable()
+{
+    if (access(QFile::encodeName(QDir::homePath()).constData(), X_OK) != 0)
+        return 77;
+    ConfigManager store;
+    if (!store.existing_file_unreadable || store.get_icon_size() != QSize(32, 32))
+        return 1;
+    store.set_always_on_top(true);
+    store.add_program(ordered_json{{"name", "Terminal"}, {"path", "/usr/bin/xterm"}});
+    store.set_transparency(99);
+    const bool saved = store.save_config();
+    store.set_language(QStringLiteral("Français"));
+    if (saved || !store.get_always_on_top() || store.get_programs().size() != 1 || store.get_transparency() != 99
+        || store.get_language() != QStringLiteral("Français"))
+        return 2;
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     if (argc == 2 && std::strcmp(argv[1], "--change-and-save") == 0)
         return change_and_save();
+    if (argc == 2 && std::strcmp(argv[1], "--edit-unreadable") == 0)
+        return edit_unreadable();
     QCoreApplication app(argc, argv);
     TestConfigManager test;
     return QTest::qExec(&test, argc, argv);

@@ -9,6 +9,8 @@
 #include <QPropertyAnimation>
 #include <QtTest>
 
+#include <climits>
+
 namespace {
 
 QImage render(QWidget& widget)
@@ -61,6 +63,8 @@ private slots:
     void cleanup();
     void icon_placement_data();
     void icon_placement();
+    void scaled_icon_stays_in_range_data();
+    void scaled_icon_stays_in_range();
     void separator_placement_data();
     void separator_placement();
     void darkening_data();
@@ -124,6 +128,31 @@ void TestProgramButton::icon_placement()
     QCOMPARE(button.size(), QSize(42, 42));
     button.set_icon_scale(scale);
     QCOMPARE(painted_area(render(button)), expected);
+}
+
+void TestProgramButton::scaled_icon_stays_in_range_data()
+{
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QSize>("button");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("enlarged") << 32 << 1.15 << QSize(42, 42) << QRect(2, 2, 36, 36);
+    // The largest edge a widget may have, and a hand-edited icon size near
+    // the top of the int range: the enlarged side would not fit an int.
+    QTest::newRow("huge icon enlarged") << INT_MAX << 1.15 << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                                        << QRect(-1065353216, -1065353216, INT_MAX, INT_MAX);
+    QTest::newRow("huge icon shrunk") << INT_MAX << 0.85 << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                                      << QRect(-904291942, -904291942, 1825361099, 1825361099);
+    QTest::newRow("negative icon size") << -40 << 1.15 << QSize(4, 4) << QRect(2, 2, 0, 0);
+}
+
+void TestProgramButton::scaled_icon_stays_in_range()
+{
+    QFETCH(int, edge);
+    QFETCH(double, scale);
+    QFETCH(QSize, button);
+    QFETCH(QRect, expected);
+    QCOMPARE(scaled_icon_rect(edge, scale, button), expected);
 }
 
 void TestProgramButton::separator_placement_data()

@@ -126,6 +126,7 @@ void TestTranslator::unusable_catalogues_behave_as_missing_data()
     QTest::newRow("a list") << QByteArray(R"(["Icons", "Symboles"])");
     QTest::newRow("a number") << QByteArray("42");
     QTest::newRow("invalid UTF-8") << QByteArray("{\"Icons\": \"Ic\xf4nes\"}");
+    QTest::newRow("nested 100 000 levels deep") << "{\"Icons\": \"Symboles\", \"x\": " + nested_arrays(100000) + "}";
 }
 
 void TestTranslator::unusable_catalogues_behave_as_missing()

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QProcess>
@@ -564,6 +565,24 @@ public:
                           QStringLiteral("1")});
     }
 
+    // A drag with the left button, as a hand makes it: press, move in small
+    // steps with pauses (a toolkit starts a drag only after the pointer has
+    // gone some way with the button down), release over the target.
+    bool drag(const QPoint& from, const QPoint& to) const
+    {
+        QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                              QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"),
+                              QStringLiteral("1")};
+        constexpr int steps = 10;
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint at = from + (to - from) * step / steps;
+            arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                      << QString::number(at.x()) << QString::number(at.y());
+        }
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.3") << QStringLiteral("mouseup") << QStringLiteral("1");
+        return succeeds(arguments);
+    }
+
     // Keys typed into whatever window has the focus, e.g. "ctrl+Tab".
     bool type_keys(const QStringList& keys) const
     {
@@ -587,6 +606,32 @@ public:
 private:
     QHash<QString, QString> paths;
 };
+
+// One rectangle of the screen as the server shows it, composited windows
+// included (the pointer is not part of it). Null when it cannot be read.
+inline QImage grab(const QString& display, const QRect& area)
+{
+    xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
+    QImage image;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, qint16(area.x()), qint16(area.y()),
+                          quint16(area.width()), quint16(area.height()), ~0u),
+            nullptr);
+        // A 24-bit screen comes as 32 bits a pixel, blue first: RGB32.
+        if (reply && reply->depth == 24
+            && xcb_get_image_data_length(reply) == area.width() * area.height() * 4) {
+            image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4,
+                           QImage::Format_RGB32)
+                        .copy();
+        }
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return image;
+}
 
 // Why the end-to-end tests cannot run on this machine, or nothing: the X
 // server, the window manager or one of the X tools is missing. Finds the
@@ -750,6 +795,7 @@ public:
     }
 
     QByteArray output() const { return read_all(stdout_path()); }
+    QByteArray error_output() const { return read_all(stderr_path()); }
     QStringList output_lines() const
     {
         return QString::fromUtf8(output()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
