@@ -1,6 +1,7 @@
 #include "dock.h"
 
 #include "base_path.h"
+#include "config_watcher.h"
 #include "dock_drop.h"
 #include "dock_menu.h"
 #include "dock_reorder.h"
@@ -100,6 +101,8 @@ Dock::Dock()
     setLayout(layout);
     reorder = new DockReorder(*this);
     drop_target = new DockDropTarget(*this);
+    config_watcher = new ConfigWatcher(*config, this);
+    connect(config_watcher, &ConfigWatcher::reloaded, this, &Dock::config_reloaded);
     programs = config->get_programs();
     create_ui();
     update_position();
@@ -180,6 +183,15 @@ void Dock::entries_changed()
     update_ui();
     if (settings_window)
         settings_window->load_programs();
+}
+
+void Dock::config_reloaded()
+{
+    update_ui();
+    update();
+    update_always_on_top();
+    if (settings_window && settings_window->isVisible())
+        settings_window->reload_tabs();
 }
 
 void Dock::contextMenuEvent(QContextMenuEvent* event)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class ConfigWatcher;
 class DockDropTarget;
 class DockReorder;
 class ProgramButton;
@@ -58,6 +59,9 @@ public:
     // Shows a change of the entries made on the dock itself (moved, dropped,
     // removed): the row is rebuilt and an open settings window's list follows.
     void entries_changed();
+    // Shows the settings loaded from a config.json changed outside the
+    // program: the row, the look, the stacking and an open settings window.
+    void config_reloaded();
 
     std::unique_ptr<ConfigManager> config;
     QHBoxLayout* layout = nullptr;
@@ -69,6 +73,8 @@ public:
     // Moving a button along the row, and files dropped onto the dock.
     DockReorder* reorder = nullptr;
     DockDropTarget* drop_target = nullptr;
+    // Loads config.json again when it is changed outside the program.
+    ConfigWatcher* config_watcher = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

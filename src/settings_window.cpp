@@ -168,7 +168,14 @@ SettingsWindow::SettingsWindow(ConfigManager& config, Dock& dock)
     auto* layout = new QVBoxLayout;
     setLayout(layout);
     tab_widget = new QTabWidget;
+    build_tabs();
+    layout->addWidget(tab_widget);
 
+    setStyleSheet(QString::fromLatin1(SETTINGS_STYLE_SHEET));
+}
+
+void SettingsWindow::build_tabs()
+{
     icons_tab = new QWidget;
     create_icons_tab();
     position_tab = new QWidget;
@@ -182,9 +189,19 @@ SettingsWindow::SettingsWindow(ConfigManager& config, Dock& dock)
     tab_widget->addTab(position_tab, translate(QStringLiteral("Positioning")));
     tab_widget->addTab(customization_tab, translate(QStringLiteral("Customization")));
     tab_widget->addTab(general_tab, translate(QStringLiteral("General")));
-    layout->addWidget(tab_widget);
+}
 
-    setStyleSheet(QString::fromLatin1(SETTINGS_STYLE_SHEET));
+void SettingsWindow::reload_tabs()
+{
+    // Built afresh from the store, as a new window would be, on the same tab.
+    const int current = tab_widget->currentIndex();
+    while (tab_widget->count() > 0) {
+        QWidget* page = tab_widget->widget(0);
+        tab_widget->removeTab(0);
+        delete page;
+    }
+    build_tabs();
+    tab_widget->setCurrentIndex(current);
 }
 
 void SettingsWindow::create_icons_tab()

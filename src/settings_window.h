@@ -27,6 +27,10 @@ class SettingsWindow : public QDialog
 public:
     SettingsWindow(ConfigManager& config, Dock& dock);
 
+    // Shows what the store holds now, after config.json was changed outside
+    // the program.
+    void reload_tabs();
+
     void create_icons_tab();
     void create_position_tab();
     void create_customization_tab();
@@ -110,6 +114,7 @@ public:
     QCheckBox* start_at_login_checkbox = nullptr;
 
 private:
+    void build_tabs();
     void run_add_sequence(const ordered_json& entry);
 };
 
