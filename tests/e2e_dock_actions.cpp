@@ -152,22 +152,10 @@ QPoint DockActionsOnX11::button_centre(int index) const
     return {dock_geometry.x() + 10 + index * STEP + BUTTON / 2, dock_geometry.y() + 31};
 }
 
-// The dock's open menu: its shown window that the window manager does not
-// manage. Empty when none is open.
+// The dock's open menu, or an empty rectangle.
 QRect DockActionsOnX11::popup_menu()
 {
-    const QByteArray found = tools.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                   QStringLiteral("--pid"), QString::number(dock->pid())});
-    const QList<quint32> managed = tools.root_window_list("_NET_CLIENT_LIST");
-    for (const QByteArray& line : found.split('\n')) {
-        const quint32 window = line.trimmed().toUInt();
-        if (!window || managed.contains(window))
-            continue;
-        const WindowView view = tools.view_of(window);
-        if (view.viewable && view.geometry.width() > 20)
-            return view.geometry;
-    }
-    return {};
+    return tools.popup_of(dock->pid());
 }
 
 bool DockActionsOnX11::right_click(QPoint at)
