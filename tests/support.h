@@ -20,8 +20,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
-#include <sys/inotify.h>
 #include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#endif
 
 // Sends everything written to standard output into a temporary file until
 // `finish` (or destruction), so that the program's log lines can be checked.
@@ -174,16 +177,24 @@ inline QString or_none(const std::optional<QString>& value)
 
 // Counts the saves of config.json since construction. Every save lands as a
 // complete file under that name, so the kernel reports one event per save,
-// at once and in order.
+// at once and in order. Linux only (inotify); elsewhere count() is -1.
 class ConfigWrites
 {
 public:
     explicit ConfigWrites(const QString& folder)
     {
+#ifdef Q_OS_LINUX
         fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         watch = inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+#else
+        Q_UNUSED(folder);
+#endif
     }
-    ~ConfigWrites() { close(fd); }
+    ~ConfigWrites()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
 
     // -1 when the folder could not be watched, so that no check of "no
     // write" passes by accident.
@@ -191,6 +202,7 @@ public:
     {
         if (watch < 0)
             return -1;
+#ifdef Q_OS_LINUX
         alignas(inotify_event) char buffer[4096];
         for (ssize_t length; (length = read(fd, buffer, sizeof buffer)) > 0;) {
             for (char* at = buffer; at < buffer + length;) {
@@ -200,6 +212,7 @@ public:
                 at += sizeof(inotify_event) + event->len;
             }
         }
+#endif
         return seen;
     }
 

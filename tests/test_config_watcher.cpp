@@ -5,6 +5,7 @@
 
 #include "config_watcher.h"
 #include "dock.h"
+#include "folder_listing.h"
 #include "modal_answer.h"
 #include "program_button.h"
 #include "settings_fixture.h"
@@ -17,6 +18,8 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <filesystem>
 
 namespace {
 
@@ -93,8 +96,9 @@ void TestConfigWatcher::replace_like_a_sync_tool(const QByteArray& bytes) const
 {
     const QString temporary = home->config_folder() + QStringLiteral("/.config.json.sync-part");
     TempHome::write_file(temporary, bytes);
-    QVERIFY(::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(home->config_file()).constData())
-            == 0);
+    std::error_code error;
+    std::filesystem::rename(to_fs_path(temporary), to_fs_path(home->config_file()), error);
+    QVERIFY2(!error, error.message().c_str());
 }
 
 int TestConfigWatcher::spacing_on_disk() const

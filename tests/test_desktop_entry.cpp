@@ -151,6 +151,9 @@ void TestDesktopEntry::exec_points_at()
 {
     QFETCH(QString, exec);
     QFETCH(bool, points);
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links and PATH lookups of autostart files: freedesktop desktops only");
+#endif
 
     // lib/zorvane is the program; bin/zorvane links to it as an installed
     // package's command does.

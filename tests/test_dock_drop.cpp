@@ -74,40 +74,43 @@ void TestDockDrop::cleanup()
 
 void TestDockDrop::entries_for_urls_data()
 {
-    QTest::addColumn<QStringList>("urls"); // "DIR" stands for the fixture folder
+    // Local files by their names in the fixture folder; "DIR" in an entry
+    // stands for that folder.
+    QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QStringList>("entries"); // {"refused"}
 
     const QString folder = R"({"name":"My Folder","path":"DIR/My Folder","type":"folder"})";
     const QString tool = R"({"name":"tool","path":"DIR/tool.sh"})";
-    QTest::newRow("folder") << QStringList{"file://DIR/My%20Folder"} << "C" << QStringList{folder};
-    QTest::newRow("folder with a trailing slash") << QStringList{"file://DIR/My%20Folder/"} << "C" << QStringList{folder};
-    QTest::newRow("file, named as Add Program names it") << QStringList{"file://DIR/tool.sh"} << "C" << QStringList{tool};
-    QTest::newRow("several, in order") << QStringList{"file://DIR/tool.sh", "file://DIR/My%20Folder"} << "C"
-                                       << QStringList{tool, folder};
-    QTest::newRow("menu application") << QStringList{"file://DIR/calc.desktop"} << "C"
+    QTest::newRow("folder") << QStringList{"My Folder"} << "C" << QStringList{folder};
+    QTest::newRow("folder with a trailing slash") << QStringList{"My Folder/"} << "C" << QStringList{folder};
+    QTest::newRow("file, named as Add Program names it") << QStringList{"tool.sh"} << "C" << QStringList{tool};
+    QTest::newRow("several, in order") << QStringList{"tool.sh", "My Folder"} << "C" << QStringList{tool, folder};
+#ifndef Q_OS_WIN
+    QTest::newRow("menu application") << QStringList{"calc.desktop"} << "C"
                                       << QStringList{R"({"name":"Calculator","path":"DIR/calc.desktop"})"};
-    QTest::newRow("menu application, Brazilian") << QStringList{"file://DIR/calc.desktop"} << "pt_BR.UTF-8"
+    QTest::newRow("menu application, Brazilian") << QStringList{"calc.desktop"} << "pt_BR.UTF-8"
                                                  << QStringList{R"({"name":"Calculadora","path":"DIR/calc.desktop"})"};
-    QTest::newRow(".desktop without a name") << QStringList{"file://DIR/nameless.desktop"} << "C"
+    QTest::newRow(".desktop without a name") << QStringList{"nameless.desktop"} << "C"
                                              << QStringList{R"({"name":"nameless","path":"DIR/nameless.desktop"})"};
+#endif
     QTest::newRow("web link") << QStringList{"https://example.com/tool.sh"} << "C" << QStringList{"refused"};
-    QTest::newRow("a web link among files") << QStringList{"file://DIR/tool.sh", "https://example.com/"} << "C"
+    QTest::newRow("a web link among files") << QStringList{"tool.sh", "https://example.com/"} << "C"
                                             << QStringList{"refused"};
-    QTest::newRow("file that does not exist") << QStringList{"file://DIR/gone"} << "C" << QStringList{"refused"};
+    QTest::newRow("file that does not exist") << QStringList{"gone"} << "C" << QStringList{"refused"};
     QTest::newRow("no URL") << QStringList{} << "C" << QStringList{"refused"};
 }
 
 void TestDockDrop::entries_for_urls()
 {
-    QFETCH(QStringList, urls);
+    QFETCH(QStringList, files);
     QFETCH(QString, locale);
     QFETCH(QStringList, entries);
-    QList<QUrl> list;
-    for (QString url : urls)
-        list << QUrl(url.replace(QStringLiteral("DIR"), files->path()));
-    entries.replaceInStrings(QStringLiteral("DIR"), files->path());
-    const auto made = ::entries_for_urls(list, locale);
+    QList<QUrl> urls;
+    for (const QString& name : files)
+        urls << (name.startsWith(QLatin1String("https:")) ? QUrl(name) : QUrl::fromLocalFile(this->files->filePath(name)));
+    entries.replaceInStrings(QStringLiteral("DIR"), this->files->path());
+    const auto made = ::entries_for_urls(urls, locale);
     QCOMPARE(made ? entry_texts(*made) : QStringList{"refused"}, entries);
 }
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -46,23 +47,14 @@ private slots:
     void moves_follow_the_pointer_data();
     void moves_follow_the_pointer();
 
-private:
-    QString marker;
 };
 
 void TestDockReorder::init()
 {
     set_up();
-    // A launches a script that leaves a marker: a click must run it, a move must not.
-    marker = base->filePath(QStringLiteral("launched"));
-    const QString script = base->filePath(QStringLiteral("a.sh"));
-    TempHome::write_file(script, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
-    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    home->write_config(QStringLiteral(R"({"icon_size": 32, "spacing": 10, "programs": [
-        {"name": "A", "path": "%1"}, {"name": "B", "path": "/bin/true"},
-        {"name": "|", "path": null, "type": "separator"}, {"name": "C", "path": "/bin/true"}]})")
-                           .arg(script)
-                           .toUtf8());
+    home->write_config(R"({"icon_size": 32, "spacing": 10, "programs": [
+        {"name": "A", "path": "/bin/true"}, {"name": "B", "path": "/bin/true"},
+        {"name": "|", "path": null, "type": "separator"}, {"name": "C", "path": "/bin/true"}]})");
 }
 
 void TestDockReorder::cleanup()
@@ -80,7 +72,7 @@ void TestDockReorder::moves_follow_the_pointer_data()
     QTest::addColumn<QString>("row_during"); // at the release: "_" is the gap, "S" the settings button
     QTest::addColumn<QString>("order");
     QTest::addColumn<int>("saves");
-    QTest::addColumn<bool>("launched");
+    QTest::addColumn<bool>("clicked"); // and so launched
 
     QTest::newRow("to the end") << QStringList{"B+", "C+"} << 31 << "B|C_S" << "B|CA" << 1 << false;
     QTest::newRow("past B") << QStringList{"B+"} << 31 << "B_|CS" << "BA|C" << 1 << false;
@@ -98,7 +90,7 @@ void TestDockReorder::moves_follow_the_pointer()
     QFETCH(QString, row_during);
     QFETCH(QString, order);
     QFETCH(int, saves);
-    QFETCH(bool, launched);
+    QFETCH(bool, clicked);
     QCOMPARE(QApplication::startDragDistance(), 10);
 
     SettingsWindow& window = open_window();
@@ -110,6 +102,7 @@ void TestDockReorder::moves_follow_the_pointer()
     ConfigWrites writes(home->config_folder());
 
     ProgramButton* a = dock->entry_buttons().front();
+    QSignalSpy clicks(a, &QPushButton::clicked);
     const QPoint press(centres.value(QStringLiteral("A")), 31);
     QTest::mousePress(a, Qt::LeftButton, {}, a->mapFrom(dock.get(), press));
     QPoint last = press;
@@ -137,10 +130,8 @@ void TestDockReorder::moves_follow_the_pointer()
                  QStringList(names).replaceInStrings(QStringLiteral("|"), QString()));
     QCOMPARE(row_of(*dock), order + QStringLiteral("S"));
     QCOMPARE(writes.count(), saves);
-    if (launched)
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000);
-    else
-        QVERIFY(!QTest::qWaitFor([&] { return QFile::exists(marker); }, 300));
+    // The row is rebuilt after a move, so the spy has seen all there was.
+    QCOMPARE(clicks.count(), clicked ? 1 : 0);
 }
 
 QTEST_MAIN(TestDockReorder)

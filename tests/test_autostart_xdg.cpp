@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QtTest>
 
-class TestAutostart : public QObject, public SettingsFixture
+class TestAutostartXdg : public QObject, public SettingsFixture
 {
     Q_OBJECT
 
@@ -30,14 +30,14 @@ private:
     QByteArray saved_config_home;
 };
 
-void TestAutostart::init()
+void TestAutostartXdg::init()
 {
     saved_config_home = qgetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CONFIG_HOME");
     set_up();
 }
 
-void TestAutostart::cleanup()
+void TestAutostartXdg::cleanup()
 {
     tear_down();
     if (saved_config_home.isNull())
@@ -46,7 +46,7 @@ void TestAutostart::cleanup()
         qputenv("XDG_CONFIG_HOME", saved_config_home);
 }
 
-void TestAutostart::file_place_data()
+void TestAutostartXdg::file_place_data()
 {
     QTest::addColumn<QString>("config_home");
     QTest::addColumn<QString>("path");
@@ -56,14 +56,14 @@ void TestAutostart::file_place_data()
     QTest::newRow("relative is ignored") << "conf" << "/home/ana/.config/autostart/zorvane.desktop";
 }
 
-void TestAutostart::file_place()
+void TestAutostartXdg::file_place()
 {
     QFETCH(QString, config_home);
     QFETCH(QString, path);
     QCOMPARE(autostart_file_path(config_home, QStringLiteral("/home/ana")), path);
 }
 
-void TestAutostart::which_files_count_as_ours_data()
+void TestAutostartXdg::which_files_count_as_ours_data()
 {
     QTest::addColumn<QByteArray>("text"); // "EXE" stands for the program's path
     QTest::addColumn<bool>("ours");
@@ -80,7 +80,7 @@ void TestAutostart::which_files_count_as_ours_data()
     QTest::newRow("empty") << QByteArray() << false;
 }
 
-void TestAutostart::which_files_count_as_ours()
+void TestAutostartXdg::which_files_count_as_ours()
 {
     QFETCH(QByteArray, text);
     QFETCH(bool, ours);
@@ -95,7 +95,7 @@ void TestAutostart::which_files_count_as_ours()
     QCOMPARE(autostart_text_starts(text, exe, find_in_path), ours);
 }
 
-void TestAutostart::switching_on_and_off()
+void TestAutostartXdg::switching_on_and_off()
 {
     QVERIFY(!is_autostart_enabled());
     QVERIFY(set_autostart_enabled(true));
@@ -114,7 +114,7 @@ void TestAutostart::switching_on_and_off()
     QVERIFY(set_autostart_enabled(false)); // nothing to remove is no error
 }
 
-void TestAutostart::check_box_shows_and_changes_the_file()
+void TestAutostartXdg::check_box_shows_and_changes_the_file()
 {
     // A file of another program's does not count as on.
     QDir().mkpath(QFileInfo(autostart_file()).absolutePath());
@@ -139,7 +139,7 @@ void TestAutostart::check_box_shows_and_changes_the_file()
     QCOMPARE(config_bytes(), config_before); // not a setting of config.json
 }
 
-void TestAutostart::failure_leaves_the_box_as_the_system_is()
+void TestAutostartXdg::failure_leaves_the_box_as_the_system_is()
 {
     // The autostart folder cannot be made: a file stands in its place.
     QDir().mkpath(home->path() + QStringLiteral("/.config"));
@@ -154,5 +154,5 @@ void TestAutostart::failure_leaves_the_box_as_the_system_is()
              qPrintable(lines.first()));
 }
 
-QTEST_MAIN(TestAutostart)
-#include "test_autostart.moc"
+QTEST_MAIN(TestAutostartXdg)
+#include "test_autostart_xdg.moc"
