@@ -47,6 +47,20 @@ QStringList locale_candidates(const QString& locale)
     return candidates;
 }
 
+// Without the blanks, tabs and carriage returns around it; other white space
+// (a no-break space, say) is part of the value.
+QString trimmed_ascii(const QString& text)
+{
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
 } // namespace
 
 DesktopEntry DesktopEntry::parse(const QByteArray& text)
@@ -54,7 +68,7 @@ DesktopEntry DesktopEntry::parse(const QByteArray& text)
     DesktopEntry entry;
     bool in_main_group = false;
     for (const QString& raw_line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
-        const QString line = raw_line.trimmed();
+        const QString line = trimmed_ascii(raw_line);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
@@ -64,10 +78,10 @@ DesktopEntry DesktopEntry::parse(const QByteArray& text)
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (!in_main_group || equals <= 0)
             continue;
-        const QString key = line.left(equals).trimmed();
+        const QString key = trimmed_ascii(line.left(equals));
         // The first of a repeated key counts.
-        if (!entry.values.contains(key))
-            entry.values.insert(key, unescape_desktop_value(line.mid(equals + 1).trimmed()));
+        if (!key.isEmpty() && !entry.values.contains(key))
+            entry.values.insert(key, unescape_desktop_value(trimmed_ascii(line.mid(equals + 1))));
     }
     return entry;
 }
@@ -136,7 +150,9 @@ QString escape_desktop_value(const QString& value)
         default: raw += c;
         }
     }
-    // A leading space would be trimmed away by a reader.
+    // Blanks at either end would be trimmed away by a reader.
+    if (raw.endsWith(QLatin1Char(' ')))
+        raw.replace(raw.size() - 1, 1, QStringLiteral("\\s"));
     if (raw.startsWith(QLatin1Char(' ')))
         raw.replace(0, 1, QStringLiteral("\\s"));
     return raw;

@@ -16,6 +16,8 @@ private slots:
     void main_group_only();
     void localized_name_data();
     void localized_name();
+    void written_values_read_back_data();
+    void written_values_read_back();
     void split_exec_data();
     void split_exec();
     void written_arguments_read_back_data();
@@ -68,6 +70,30 @@ void TestDesktopEntry::localized_name()
                                                                   "Name[sr@latin]=Kalkulator\n")
                                                        .toUtf8());
     QCOMPARE(entry.localized_value(QStringLiteral("Name"), locale), name);
+}
+
+void TestDesktopEntry::written_values_read_back_data()
+{
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << "Zorvane";
+    QTest::newRow("blanks at both ends") << "  two blanks each side  ";
+    QTest::newRow("tab, line break, carriage return") << "a\tb\nc\rd";
+    QTest::newRow("backslashes") << R"(C:\Users\ana\s)";
+    QTest::newRow("no-break spaces at the ends") << QStringLiteral("\u00a0kept\u00a0");
+    QTest::newRow("only a blank") << " ";
+}
+
+// A value written as a file's line (escaped) reads back unchanged, also in
+// a file with Windows line ends.
+void TestDesktopEntry::written_values_read_back()
+{
+    QFETCH(QString, value);
+    for (const char* line_end : {"\n", "\r\n"}) {
+        const QByteArray text = "[Desktop Entry]" + QByteArray(line_end) + "Comment=" + escape_desktop_value(value).toUtf8()
+            + line_end;
+        QCOMPARE(DesktopEntry::parse(text).value(QStringLiteral("Comment")), value);
+    }
 }
 
 void TestDesktopEntry::split_exec_data()

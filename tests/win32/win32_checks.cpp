@@ -312,6 +312,8 @@ int run_as_child()
     return 0;
 }
 
+bool write_text(const std::wstring& path, const std::string& text);
+
 void check_start_program(const std::wstring& scratch)
 {
     // A program in a folder with spaces, named with a space: the path must
@@ -330,6 +332,24 @@ void check_start_program(const std::wstring& scratch)
     const std::string expected = "\"" + narrow(program) + "\"\n" + narrow(folder) + "\n";
     const std::string got = read_text(report);
     check(got == expected, "start_program: command line and executable folder, got: " + got);
+
+    // A file that is no program opens with the program its type belongs to,
+    // as a shortcut dropped from the desktop does: here a type made for the
+    // check, whose "open" copies the file to a marker. (Wine reads file
+    // types from HKEY_CLASSES_ROOT only, not from the user's own classes.)
+    const std::wstring opened = scratch + L"\\opened.txt";
+    const std::wstring command = L"cmd.exe /c copy \"%1\" \"" + opened + L"\"";
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, L".zvcheck", nullptr, REG_SZ, L"ZorvaneCheckFile", sizeof(L"ZorvaneCheckFile"));
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, L"ZorvaneCheckFile\\shell\\open\\command", nullptr, REG_SZ, command.c_str(),
+                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    const std::wstring document = scratch + L"\\notes.zvcheck";
+    write_text(document, "not a program");
+    const std::wstring document_error = open_path_win(document);
+    check(document_error.empty(), "start_program: a document opens through its type (" + narrow(document_error) + ")");
+    check(wait_for_file(opened) && read_text(opened).rfind("not a program", 0) == 0,
+          "start_program: the document's program got the document");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"ZorvaneCheckFile");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L".zvcheck");
 
     const std::wstring missing = start_program_win(scratch + L"\\no such program.exe");
     check(!missing.empty(), "start_program: a missing program gives an error text (" + narrow(missing) + ")");
