@@ -41,7 +41,9 @@ void check_written(const QString& text)
     FUZZ_CHECK(DesktopEntry::parse(line).value(QStringLiteral("Comment")) == text);
 
     // The text as two Exec arguments, written as the autostart file is.
-    const qsizetype half = text.size() / 2;
+    qsizetype half = text.size() / 2;
+    if (half > 0 && text[half - 1].isHighSurrogate())
+        --half; // never between the halves of one character
     const QStringList arguments = {text.left(half), text.mid(half)};
     const QByteArray exec = "[Desktop Entry]\nExec=" + escape_desktop_value(exec_line(arguments)).toUtf8() + "\n";
     FUZZ_CHECK(split_exec(DesktopEntry::parse(exec).value(QStringLiteral("Exec"))) == arguments);
