@@ -2,6 +2,7 @@
 
 #include "base_path.h"
 #include "folder_listing.h"
+#include "picture_variants.h"
 #include "translator.h"
 
 #include <QDir>
@@ -126,7 +127,8 @@ void ChangeBackgroundImageDialog::add_images_of(const QString& folder_path, QStr
     const QDir folder(folder_path);
     const QStringList names = folder_entry_names(folder.path(), error);
     for (const QString& name : names) {
-        if (!name.endsWith(QLatin1String(".png"), Qt::CaseSensitive))
+        // A picture's @2x variant is part of that picture, not a choice.
+        if (!name.endsWith(QLatin1String(".png"), Qt::CaseSensitive) || is_resolution_variant(name, names))
             continue;
         // Loaded in full and scaled anew on every fill.
         const QPixmap image(folder.filePath(name));

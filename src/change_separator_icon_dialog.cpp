@@ -2,6 +2,7 @@
 
 #include "base_path.h"
 #include "folder_listing.h"
+#include "picture_variants.h"
 #include "translator.h"
 
 #include <QDir>
@@ -37,8 +38,10 @@ void ChangeSeparatorIconDialog::load_icons()
     if (!folder.exists())
         return;
     QString unlisted; // a folder that cannot be listed gives an empty list, silently
-    for (const QString& name : folder_entry_names(folder.path(), unlisted)) {
-        if (!name.endsWith(QLatin1String(".png"), Qt::CaseSensitive))
+    const QStringList names = folder_entry_names(folder.path(), unlisted);
+    for (const QString& name : names) {
+        // A picture's @2x variant is part of that picture, not a choice.
+        if (!name.endsWith(QLatin1String(".png"), Qt::CaseSensitive) || is_resolution_variant(name, names))
             continue;
         const QString full_path = folder.filePath(name);
         auto* item = new QListWidgetItem(QIcon(full_path), name);

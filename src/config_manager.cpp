@@ -364,3 +364,10 @@ void ConfigManager::set_language(const QString& language)
     config["language"] = language.toStdString();
     save_config();
 }
+
+QString ConfigManager::get_screen() const
+{
+    return text_value("screen", QString());
+}
+
+void ConfigManager::set_screen(const QString& name) { config["screen"] = name.toStdString(); }

@@ -78,6 +78,10 @@ public:
     void set_background_image(const QString& image_path);
     QString get_language() const;
     void set_language(const QString& language);
+    // The screen the dock goes on, by the name Qt gives it; "" (also when
+    // absent) for the primary screen.
+    QString get_screen() const;
+    void set_screen(const QString& name);
 
     QString config_folder;
     QString config_file;

@@ -5,7 +5,10 @@
 #include "dock_drop.h"
 #include "dock_menu.h"
 #include "dock_reorder.h"
+#include "dock_screen.h"
+#include "picture_variants.h"
 #include "program_button.h"
+#include "screen_watcher.h"
 #include "settings_window.h"
 #include "translator.h"
 #include "window_effects.h"
@@ -20,6 +23,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -107,6 +111,12 @@ Dock::Dock()
     create_ui();
     update_position();
     update_always_on_top();
+    // A screen plugged in, unplugged or changed: back to the dock's place,
+    // without writing anything.
+    connect(new ScreenWatcher(this), &ScreenWatcher::screens_changed, this, [this] {
+        update_window_size();
+        update_position();
+    });
 }
 
 Dock::~Dock() = default;
@@ -216,13 +226,13 @@ void Dock::update_ui()
 
 void Dock::update_position()
 {
-    const QScreen* current = screen();
-    if (!current)
+    const QScreen* target = dock_screen(config->get_screen());
+    if (!target)
         return;
     const DockMargins margins{config->get_margin_left(), config->get_margin_right(), config->get_margin_top(),
                               config->get_margin_bottom()};
-    move(dock_position(current->geometry().size(), size(), un_translate(config->get_horizontal_position()),
-                       un_translate(config->get_vertical_position()), margins));
+    move(dock_position_on(target->geometry(), size(), un_translate(config->get_horizontal_position()),
+                          un_translate(config->get_vertical_position()), margins));
 }
 
 void Dock::update_always_on_top()
@@ -264,9 +274,16 @@ void Dock::paintEvent(QPaintEvent*)
         const QString image_path = config->get_background_image();
         if (image_path.isEmpty())
             return;
-        const QPixmap image(image_path);
+        // On a scaled screen the tile's @2x variant, at the tile's logical size.
+        const qreal ratio = painted_ratio(painter);
+        const QPixmap image = picture_for_ratio(image_path, ratio);
         if (image.isNull())
             return;
+        // A tile that does not meet the screen's pixels a whole number of
+        // them per tile pixel is filtered rather than sampled.
+        const qreal enlargement = ratio / image.devicePixelRatio();
+        if (enlargement != std::floor(enlargement))
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // The tiles start at the window's corner: the brush origin stays (0, 0).
         painter.setOpacity(transparency / 255.0);
         painter.setBrush(QBrush(image));

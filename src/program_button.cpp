@@ -3,6 +3,7 @@
 #include "base_path.h"
 #include "config_manager.h"
 #include "console.h"
+#include "picture_variants.h"
 #include "translator.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QPropertyAnimation>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #ifdef Q_OS_WIN
@@ -43,12 +45,14 @@ QString open_path(const QString& path)
 #endif
 }
 
-// The icon in an image file; a null icon when the file is missing or holds
-// no readable image (QIcon itself would give a non-null but empty icon).
-QIcon icon_from_file(const QString& file)
+// The pixmap marked as drawn at `ratio`, after a smooth resize to `device`
+// pixels where it has another size.
+QPixmap at_device_size(QPixmap pixmap, QSize device, qreal ratio, Qt::AspectRatioMode aspect)
 {
-    QIcon icon(file);
-    return icon.availableSizes().isEmpty() ? QIcon() : icon;
+    if (pixmap.size() != device)
+        pixmap = pixmap.scaled(device, aspect, Qt::SmoothTransformation);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 QFileIconProvider& shared_icon_provider()
@@ -59,13 +63,6 @@ QFileIconProvider& shared_icon_provider()
 
 } // namespace
 
-QRect scaled_icon_rect(int edge, double scale, const QSize& button)
-{
-    const double side = std::clamp(edge * scale, 0.0, double(std::numeric_limits<int>::max()));
-    return QRect(static_cast<int>((button.width() - side) / 2), static_cast<int>((button.height() - side) / 2),
-                 static_cast<int>(side), static_cast<int>(side));
-}
-
 QImage darkened_image(const QImage& image)
 {
     QImage result = image;
@@ -74,6 +71,14 @@ QImage darkened_image(const QImage& image)
             result.setPixelColor(x, y, result.pixelColor(x, y).darker(150));
     }
     return result;
+}
+
+QRect icon_square(QSize button, int edge, double scale, qreal ratio)
+{
+    const double side = std::clamp(edge * scale * ratio, 0.0, double(std::numeric_limits<int>::max()));
+    const double x = (button.width() * ratio - side) / 2;
+    const double y = (button.height() * ratio - side) / 2;
+    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(side), static_cast<int>(side));
 }
 
 ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& path, ConfigManager& config,
@@ -90,7 +95,7 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
     if (!path) {
         setFixedSize(4, config.get_icon_size().height());
         if (this->icon_path)
-            setIcon(icon_from_file(*this->icon_path));
+            setIcon(icon_with_variants(*this->icon_path));
     } else {
         setFixedSize(config.get_button_size());
         set_button_icon(false);
@@ -129,7 +134,7 @@ void ProgramButton::set_icon_scale(double scale)
 QIcon ProgramButton::resolve_icon()
 {
     if (icon_path)
-        return icon_from_file(*icon_path);
+        return icon_with_variants(*icon_path);
     if (path && !path->isEmpty()) {
 #ifndef Q_OS_WIN
         // An application of the menu shows its own icon, not a file's.
@@ -150,10 +155,19 @@ void ProgramButton::set_button_icon(bool darken)
     if (normal.isNull())
         return;
     const QSize icon_size = config.get_icon_size();
-    if (darken)
-        setIcon(QIcon(QPixmap::fromImage(darkened_image(normal.pixmap(icon_size).toImage()))));
-    else
+    if (darken) {
+        // One darkened picture for each pixel ratio the button is likely drawn
+        // at, so that a hovered icon stays sharp on a scaled screen too.
+        QIcon darkened;
+        QList<qreal> ratios = {1.0, 2.0};
+        if (!ratios.contains(devicePixelRatioF()))
+            ratios << devicePixelRatioF();
+        for (const qreal ratio : ratios)
+            darkened.addPixmap(QPixmap::fromImage(darkened_image(normal.pixmap(icon_size, ratio).toImage())));
+        setIcon(darkened);
+    } else {
         setIcon(normal);
+    }
     setIconSize(icon_size);
 }
 
@@ -207,18 +221,25 @@ void ProgramButton::paintEvent(QPaintEvent*)
     if (current.isNull())
         return;
     QPainter painter(this);
+    // Pictures are made for the target's device pixels and drawn one to one,
+    // so a scaled screen shows them at their logical size and full
+    // resolution; every position is worked out in those device pixels.
+    const qreal ratio = painted_ratio(painter);
     if (!path) {
-        const QPixmap pixmap = current.pixmap(QSize(4, height()));
-        const int top = (height() - pixmap.height()) >> 1; // halves toward minus infinity
-        painter.drawPixmap(0, top, pixmap);
+        const QPixmap picture = current.pixmap(QSize(4, height()), ratio);
+        const QSizeF logical = picture.deviceIndependentSize();
+        const QSize device(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+        const QPixmap pixmap = at_device_size(picture, device, ratio, Qt::IgnoreAspectRatio);
+        const double top = std::floor((height() * ratio - pixmap.height()) / 2);
+        painter.drawPixmap(QPointF(0, top / ratio), pixmap);
         return;
     }
     const int edge = config.get_icon_size().width();
-    const QRect target = scaled_icon_rect(edge, icon_scale, size());
-    const QPixmap pixmap =
-        current.pixmap(QSize(edge, edge)).scaled(target.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QRect square = icon_square(size(), edge, icon_scale, ratio);
     // Placed as a square of the scaled edge, whatever the pixmap's own shape.
-    painter.drawPixmap(target.topLeft(), pixmap);
+    const QPixmap pixmap =
+        at_device_size(current.pixmap(QSize(edge, edge), ratio), square.size(), ratio, Qt::KeepAspectRatio);
+    painter.drawPixmap(QPointF(square.topLeft()) / ratio, pixmap);
 }
 
 void ProgramButton::launch_program()

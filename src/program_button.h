@@ -14,11 +14,13 @@ class QPropertyAnimation;
 // (QColor::darker(150)); hue, saturation and alpha stay.
 QImage darkened_image(const QImage& image);
 
-// Where a button of `button` size paints an icon `edge` pixels wide at
-// `scale`: a square of side edge × scale truncated to whole pixels, its
-// corner at half the difference to the button, truncated. The side stops
-// at the int range (a hand-edited icon size can be near its top).
-QRect scaled_icon_rect(int edge, double scale, const QSize& button);
+// Where a button of `button` size draws its icon of edge `edge` at
+// `scale`, in the device pixels of a target with `ratio` of them per
+// logical pixel: the square of the scaled edge, centred, every coordinate
+// truncated toward zero. At ratio 1 device and logical pixels are one.
+// The side stops at the int range (a hand-edited icon size can be near its
+// top).
+QRect icon_square(QSize button, int edge, double scale, qreal ratio);
 
 // One button of the dock's row: a program, a folder, a Windows module, a
 // separator (no path) or the settings button.

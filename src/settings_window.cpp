@@ -8,7 +8,9 @@
 #include "change_separator_icon_dialog.h"
 #include "console.h"
 #include "dock.h"
+#include "picture_variants.h"
 #include "restart.h"
+#include "screen_combo.h"
 #include "singleton_checker.h"
 #include "translator.h"
 
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -279,6 +282,10 @@ void SettingsWindow::create_position_tab()
     connect(vertical_position_combo, &QComboBox::currentTextChanged, this, &SettingsWindow::vertical_position_changed);
     layout->addLayout(row_of(new QLabel(translate(QStringLiteral("Vertical Position:"))), vertical_position_combo));
 
+    screen_combo = new ScreenCombo(config.get_screen());
+    connect(screen_combo, &QComboBox::currentIndexChanged, this, &SettingsWindow::screen_changed);
+    layout->addLayout(row_of(new QLabel(translate(QStringLiteral("Screen:"))), screen_combo));
+
     always_on_top_checkbox = new QCheckBox(translate(QStringLiteral("Keep Above Other Programs")));
     always_on_top_checkbox->setChecked(config.get_always_on_top());
     connect(always_on_top_checkbox, &QCheckBox::toggled, this, &SettingsWindow::always_on_top_changed);
@@ -374,7 +381,8 @@ void SettingsWindow::create_general_tab()
 
     layout->addWidget(centred_label(QStringLiteral("\n")));
     auto* logo = centred_label(QString());
-    const QPixmap logo_picture(join_base_path(QStringLiteral("assets/ostrel/logo_text.png")));
+    const QPixmap logo_picture =
+        picture_for_ratio(join_base_path(QStringLiteral("assets/ostrel/logo_text.png")), qApp->devicePixelRatio());
     if (!logo_picture.isNull())
         logo->setPixmap(logo_picture);
     layout->addWidget(logo);
@@ -565,6 +573,13 @@ void SettingsWindow::horizontal_position_changed(const QString& text)
 void SettingsWindow::vertical_position_changed(const QString& text)
 {
     config.set_vertical_position(un_translate(text));
+    dock.update_position();
+    config.save_config();
+}
+
+void SettingsWindow::screen_changed(int index)
+{
+    config.set_screen(screen_combo->itemData(index).toString());
     dock.update_position();
     config.save_config();
 }

@@ -15,6 +15,7 @@ class QListWidget;
 class QListWidgetItem;
 class QSlider;
 class QTabWidget;
+class ScreenCombo;
 
 Q_DECLARE_METATYPE(ordered_json)
 
@@ -55,6 +56,7 @@ public:
     void margin_bottom_changed(int value);
     void horizontal_position_changed(const QString& text);
     void vertical_position_changed(const QString& text);
+    void screen_changed(int index);
     void always_on_top_changed(bool checked);
 
     // Customization tab
@@ -95,6 +97,7 @@ public:
     QSpinBox* margin_bottom_spinbox = nullptr;
     QComboBox* horizontal_position_combo = nullptr;
     QComboBox* vertical_position_combo = nullptr;
+    ScreenCombo* screen_combo = nullptr;
     QCheckBox* always_on_top_checkbox = nullptr;
 
     QSlider* transparency_slider = nullptr;

@@ -1,8 +1,9 @@
 // The README's pictures, taken of the built program on a private X display
 // with a compositor: the dock, its right-click menu, and the settings window
-// on each of its four tabs, in English and in Brazilian Portuguese. The settings window is
-// opened with a click on the dock and its tabs are switched with the
-// keyboard, from outside, as a user would. The PNGs go to
+// on each of its four tabs, in English and in Brazilian Portuguese; and the
+// dock at 200 %. The settings window is opened with a click on the dock and
+// its tabs are switched with the keyboard, from outside, as a user would.
+// The PNGs go to
 // <build>/screenshots/<language>-<name>.png; `make screenshots` copies them
 // into docs/screenshots/.
 
@@ -157,8 +158,10 @@ private slots:
 
     void dock_and_settings_tabs_data();
     void dock_and_settings_tabs();
+    void dock_at_200_percent();
 
 private:
+    quint32 start_dock(const QString& language, const QStringList& environment = {});
     QImage settled_picture(const QRect& area, const QImage& before);
     bool compositor_running();
     bool save(const QImage& image, const QString& code, const QString& name);
@@ -267,13 +270,6 @@ void ScreenshotsOnX11::dock_and_settings_tabs()
     const QString settings_title = translation(code, QStringLiteral("Ostrel Zorvane - Dock Settings"));
     QVERIFY2(!settings_title.isEmpty(), qPrintable(code + QStringLiteral(": no translated window title")));
 
-    home = std::make_unique<ProgramHome>();
-    QVERIFY(home->valid());
-    QByteArray programs = QByteArray::fromStdString(PROGRAMS_TEMPLATE);
-    programs.replace("@HOME@", QFile::encodeName(home->path()));
-    QVERIFY(home->write_config(
-        HandWrittenConfig{.programs = programs.toStdString(), .language = language.toStdString()}.bytes()));
-
     // The windows of the row before may take a moment to leave the screen
     // (the compositor repaints on its own time).
     const QRect whole_screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -283,13 +279,8 @@ void ScreenshotsOnX11::dock_and_settings_tabs()
         START_TIMEOUT_MS);
 
     // The dock, on the desktop colour around it.
-    dock = std::make_unique<ProgramRun>();
-    dock->start(session.display, *home);
-    QVERIFY(dock->started());
-    quint32 dock_window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((dock_window = tools.managed_window_of(dock->pid(), DOCK_TITLE)) != 0,
-                             START_TIMEOUT_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(dock_window).viewable, START_TIMEOUT_MS);
+    const quint32 dock_window = start_dock(language);
+    QVERIFY(dock_window);
     const QRect dock_geometry = tools.view_of(dock_window).geometry;
     // Six entries and the settings button in one row: 62 pixels square for
     // the button alone, 52 more for each entry.
@@ -353,6 +344,65 @@ void ScreenshotsOnX11::dock_and_settings_tabs()
         tabs << picture;
         previous = picture;
     }
+    QVERIFY(dock->running());
+}
+
+// Starts the dock with the entries of PROGRAMS_TEMPLATE in `language`; its
+// window once shown, else 0.
+quint32 ScreenshotsOnX11::start_dock(const QString& language, const QStringList& environment)
+{
+    home = std::make_unique<ProgramHome>();
+    QByteArray programs = QByteArray::fromStdString(PROGRAMS_TEMPLATE);
+    programs.replace("@HOME@", QFile::encodeName(home->path()));
+    if (!home->valid()
+        || !home->write_config(
+            HandWrittenConfig{.programs = programs.toStdString(), .language = language.toStdString()}.bytes()))
+        return 0;
+    dock = std::make_unique<ProgramRun>();
+    dock->extra_environment = environment;
+    dock->start(session.display, *home);
+    if (!dock->started())
+        return 0;
+    quint32 window = 0;
+    const bool shown = QTest::qWaitFor(
+        [&] { return (window = tools.managed_window_of(dock->pid(), DOCK_TITLE)) && tools.view_of(window).viewable; },
+        START_TIMEOUT_MS);
+    return shown ? window : 0;
+}
+
+// The dock of a screen scaled to 200 %: twice the size in the screen's
+// pixels, with every picture drawn at that resolution.
+void ScreenshotsOnX11::dock_at_200_percent()
+{
+    const QRect whole_screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    QImage bare_desktop;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(bare_desktop = grab(session.display, whole_screen)).isNull() && colour_count(bare_desktop) == 1,
+        START_TIMEOUT_MS);
+
+    const quint32 dock_window = start_dock(QStringLiteral("English"), {QStringLiteral("QT_SCALE_FACTOR=2")});
+    QVERIFY(dock_window);
+    const QRect dock_geometry = tools.view_of(dock_window).geometry;
+    QCOMPARE(dock_geometry.size(), QSize(62 + 6 * 52, 62) * 2);
+    const QRect dock_area = dock_geometry.adjusted(-DOCK_MARGIN, -DOCK_MARGIN, DOCK_MARGIN, DOCK_MARGIN);
+    QVERIFY(whole_screen.contains(dock_area));
+    const QImage picture = settled_picture(dock_area, bare_desktop.copy(dock_area));
+    QVERIFY2(!picture.isNull(), "the dock's picture never settled");
+    QVERIFY(save(picture, QStringLiteral("en"), QStringLiteral("dock-200")));
+
+    // The settings button, last of the row, is 84 pixels square here; its
+    // light gear spans about 50 of the 64 pixels of its icon each way, where
+    // an icon drawn at half its size could span 32 at most.
+    const QRect button(DOCK_MARGIN + dock_geometry.width() - 2 * 10 - 84, DOCK_MARGIN + 20, 84, 84);
+    QRect light;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            if (qGray(picture.pixel(x, y)) > 200)
+                light |= QRect(x, y, 1, 1);
+    QVERIFY2(light.width() >= 44 && light.width() <= 64 && light.height() >= 44 && light.height() <= 64,
+             qPrintable(QStringLiteral("light part of the settings icon: %1 x %2")
+                            .arg(light.width())
+                            .arg(light.height())));
     QVERIFY(dock->running());
 }
 

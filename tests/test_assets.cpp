@@ -1,5 +1,8 @@
 // The pictures under assets/ that the dock loads: each one must load, have
-// the shape its place in the dock needs, and the backgrounds must tile.
+// the shape its place in the dock needs, and the backgrounds must tile; each
+// has a high-resolution variant that is the same picture on twice the pixels.
+#include "picture_variants.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -33,7 +36,7 @@ double jump(QRgb p, QRgb q)
 // the same row (give or take one level). A tile with a seam has rows where
 // the step back stands out: a gradient, or a pattern cut off at the edge.
 // With rows false the same is checked down the columns.
-bool seamless_lines(const QImage& image, bool rows)
+bool seamless_lines(const QImage& image, bool rows, double tolerance)
 {
     const int lines = rows ? image.height() : image.width();
     const int length = rows ? image.width() : image.height();
@@ -42,16 +45,16 @@ bool seamless_lines(const QImage& image, bool rows)
         double largest_inside = 0;
         for (int i = 0; i + 1 < length; ++i)
             largest_inside = std::max(largest_inside, jump(at(i), at(i + 1)));
-        if (jump(at(length - 1), at(0)) > largest_inside + 1.0)
+        if (jump(at(length - 1), at(0)) > largest_inside + tolerance)
             return false;
     }
     return true;
 }
 
-bool seamless(const QImage& picture)
+bool seamless(const QImage& picture, double tolerance = 1.0)
 {
     const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-    return seamless_lines(image, true) && seamless_lines(image, false);
+    return seamless_lines(image, true, tolerance) && seamless_lines(image, false, tolerance);
 }
 
 // The share of pixels that are at least half opaque.
@@ -73,6 +76,38 @@ double mean_luminance(const QImage& image)
     return sum / (double(image.width()) * image.height());
 }
 
+// Mean absolute difference per channel of two images of the same size.
+double mean_difference(const QImage& a, const QImage& b)
+{
+    const QImage p = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage q = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            sum += jump(p.pixel(x, y), q.pixel(x, y));
+    return sum / (double(p.width()) * p.height());
+}
+
+// Every picture the dock loads, with its kind.
+void add_picture_rows()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Kind>("kind");
+
+    QTest::newRow("logo") << "ostrel/logo_256.png" << Kind::Icon;
+    QTest::newRow("logo with words") << "ostrel/logo_text.png" << Kind::Wordmark;
+    QTest::newRow("settings button") << "settings_icon.png" << Kind::Icon;
+    QTest::newRow("my computer") << "my_computer.png" << Kind::Icon;
+    QTest::newRow("recycle bin") << "trash.png" << Kind::Icon;
+    QTest::newRow("control panel") << "control.png" << Kind::Icon;
+    QTest::newRow("system settings") << "windows_settings.png" << Kind::Icon;
+    for (int i = 1; i <= 6; ++i)
+        QTest::addRow("separator %d", i) << QStringLiteral("seps/sep_%1.png").arg(i) << Kind::Separator;
+    for (const char* name : {"fancy-cushion", "carbon", "hexagons", "waves", "brushed-metal", "perforated", "wood"})
+        QTest::addRow("background %s", name) << QStringLiteral("backgrounds/%1.png").arg(QLatin1String(name))
+                                             << Kind::Background;
+}
+
 QImage synthetic(int width, int height, double (*value)(int x, int y))
 {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -92,27 +127,15 @@ class TestAssets : public QObject {
 private slots:
     void picture_fits_its_place_data();
     void picture_fits_its_place();
+    void high_resolution_variant_data();
+    void high_resolution_variant();
     void seam_check_data();
     void seam_check();
 };
 
 void TestAssets::picture_fits_its_place_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<Kind>("kind");
-
-    QTest::newRow("logo") << "ostrel/logo_256.png" << Kind::Icon;
-    QTest::newRow("logo with words") << "ostrel/logo_text.png" << Kind::Wordmark;
-    QTest::newRow("settings button") << "settings_icon.png" << Kind::Icon;
-    QTest::newRow("my computer") << "my_computer.png" << Kind::Icon;
-    QTest::newRow("recycle bin") << "trash.png" << Kind::Icon;
-    QTest::newRow("control panel") << "control.png" << Kind::Icon;
-    QTest::newRow("system settings") << "windows_settings.png" << Kind::Icon;
-    for (int i = 1; i <= 6; ++i)
-        QTest::addRow("separator %d", i) << QStringLiteral("seps/sep_%1.png").arg(i) << Kind::Separator;
-    for (const char* name : {"fancy-cushion", "carbon", "hexagons", "waves", "brushed-metal", "perforated", "wood"})
-        QTest::addRow("background %s", name) << QStringLiteral("backgrounds/%1.png").arg(QLatin1String(name))
-                                             << Kind::Background;
+    add_picture_rows();
 }
 
 void TestAssets::picture_fits_its_place()
@@ -160,6 +183,41 @@ void TestAssets::picture_fits_its_place()
     }
     case Kind::Background:
         break;
+    }
+}
+
+void TestAssets::high_resolution_variant_data()
+{
+    add_picture_rows();
+}
+
+void TestAssets::high_resolution_variant()
+{
+    QFETCH(QString, path);
+    QFETCH(Kind, kind);
+
+    const QImage picture(asset(path));
+    const QString variant_path = resolution_variant_path(asset(path), 2);
+    const QImage variant(variant_path);
+    QVERIFY2(!variant.isNull(), qPrintable(variant_path));
+    QCOMPARE(variant.size(), picture.size() * 2);
+    QCOMPARE(variant.hasAlphaChannel(), picture.hasAlphaChannel());
+    // The same drawing: brought down to the picture's size it differs from
+    // the picture by the filtering alone, under one level on average (from
+    // another picture of the same size it differs by more than ten).
+    const QImage reduced = variant.scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double difference = mean_difference(reduced, picture);
+    QVERIFY2(difference < 2.0, qPrintable(QStringLiteral("mean difference %1").arg(difference)));
+
+    // Twice the pixels keep hard edges inside a pattern (the carbon weave)
+    // sharper, and the step across the tile's edge, itself such an edge,
+    // may then stand out by a little more than one level.
+    if (kind == Kind::Background)
+        QVERIFY(seamless(variant, 2.0));
+    if (kind == Kind::Separator) {
+        // At 200 % the dock asks for 8 x 64 device pixels and gets them.
+        const QPixmap shown = icon_with_variants(asset(path)).pixmap(QSize(4, 32), 2.0);
+        QCOMPARE(shown.size(), QSize(8, 64));
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 69> SOURCE_TEXTS = {
+const std::array<const char*, 72> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -24,14 +24,15 @@ const std::array<const char*, 69> SOURCE_TEXTS = {
     "No item selected", "Please select a program to remove.",
     // Positioning tab
     "Left Margin", "Right Margin", "Top Margin", "Bottom Margin", "Horizontal Position:", "Left", "Center",
-    "Right", "Vertical Position:", "Top", "Middle", "Bottom", "Keep Above Other Programs",
+    "Right", "Vertical Position:", "Top", "Middle", "Bottom", "Screen:", "Primary screen", "(not connected)",
+    "Keep Above Other Programs",
     // Customization tab
     "Transparency", "Border Size", "Border Rounding", "Background Color:", "Background Color",
     "Background Image", "Choose Background Image", "Border Color:", "Hover Effect:", "Darken", "Enlarge",
     "Shrink",
     // General tab
-    "Language:", "Start at login", "Contact:", "This version is totally free to use", "Acknowledgements", "Restart Required",
-    "The application needs to be restarted.",
+    "Language:", "Start at login", "Contact:", "This version is totally free to use", "Acknowledgements",
+    "Restart Required", "The application needs to be restarted.",
     // Add Program dialog (also "Add Program")
     "Program Path", "Browse...", "Add", "Select Program", "Executables (*.exe)", "All Files (*)", "Empty Fields",
     "Please select a file.",
@@ -187,6 +188,9 @@ void TestCatalogues::translations_fit_their_place()
         // completes with " (value px):" must not end with one already.
         const bool ends_with_colon = shown.endsWith(QLatin1Char(':')) || shown.endsWith(QChar(0xFF1A));
         QVERIFY2(ends_with_colon == text.endsWith(QLatin1Char(':')), qPrintable(context));
+        // "(not connected)" follows a screen's name: it keeps its brackets.
+        if (text.startsWith(QLatin1Char('(')))
+            QVERIFY2(shown.startsWith(QLatin1Char('(')) && shown.endsWith(QLatin1Char(')')), qPrintable(context));
     }
     for (const auto& [filter, pattern] : FILE_FILTERS) {
         const QString shown = translator.translate(QString::fromUtf8(filter));

@@ -48,6 +48,10 @@ const Entry BACKGROUNDS[] = {
     {".hidden.png", Kind::picture, {20, 20}, Qt::green, {100, 100}},
     {"tile.png", Kind::picture, {100, 100}, Qt::cyan, {100, 100}},
     {"sky.png.bak", Kind::picture, {10, 10}, Qt::gray, {}},
+    // A picture's high-resolution variant is no choice of its own; without
+    // its picture beside it, it is an ordinary picture.
+    {"sky@2x.png", Kind::picture, {80, 160}, Qt::darkRed, {}},
+    {"moon@2x.png", Kind::picture, {20, 20}, Qt::darkGreen, {100, 100}},
 };
 
 enum Pick { none_current, current_only, selected, escape };
@@ -174,7 +178,7 @@ void TestChangeBackgroundImageDialog::listing_keeps_the_folder_order()
         for (const Entry& entry : BACKGROUNDS)
             if (!entry.thumbnail.isEmpty() && name == QLatin1String(entry.name))
                 expected << name;
-    QCOMPARE(expected.size(), 4);
+    QCOMPARE(expected.size(), 5);
 
     ChangeBackgroundImageDialog dialog;
     QCOMPARE(item_texts(*dialog.image_list), expected);

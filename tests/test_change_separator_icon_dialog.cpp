@@ -37,6 +37,10 @@ const Entry SEPS[] = {
     {"sep_10.png", Kind::picture, Qt::cyan, true},
     {"sep_5.png.bak", Kind::picture, Qt::magenta, false},
     {"sep_6.Png", Kind::picture, Qt::gray, false},
+    // A picture's high-resolution variant is no choice of its own; without
+    // its picture beside it, it is an ordinary picture.
+    {"sep_1@2x.png", Kind::picture, Qt::darkRed, false},
+    {"lone@2x.png", Kind::picture, Qt::darkGreen, true},
 };
 
 enum Action { confirm_nothing, confirm_selected, confirm_current_only, double_click_then_confirm, escape };
@@ -147,7 +151,7 @@ void TestChangeSeparatorIconDialog::rows_keep_the_folder_order()
         for (const Entry& entry : SEPS)
             if (entry.listed && name == QLatin1String(entry.name))
                 expected << name;
-    QCOMPARE(expected.size(), 6);
+    QCOMPARE(expected.size(), 7);
 
     ChangeSeparatorIconDialog dialog;
     QStringList shown;

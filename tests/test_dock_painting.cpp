@@ -6,13 +6,27 @@
 
 namespace {
 
-// The dock's own painting (its children have no icons in this fixture).
-QImage render(Dock& dock)
+// The dock's own painting (its children have no icons in this fixture), as
+// a screen with `ratio` device pixels per logical pixel shows it; the image
+// is in device pixels.
+QImage render(Dock& dock, qreal ratio = 1.0)
 {
-    QImage image(dock.size(), QImage::Format_ARGB32);
+    QImage image((QSizeF(dock.size()) * ratio).toSize(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     dock.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.setDevicePixelRatio(1.0);
     return image;
+}
+
+// A tile whose every pixel tells its own position and the tile it is from.
+QImage position_tile(QSize size, int blue)
+{
+    QImage tile(size, QImage::Format_ARGB32);
+    for (int y = 0; y < tile.height(); ++y)
+        for (int x = 0; x < tile.width(); ++x)
+            tile.setPixelColor(x, y, QColor(x * 17, y * 23, blue));
+    return tile;
 }
 
 bool close_to(QColor actual, QColor expected, int tolerance = 3)
@@ -49,11 +63,13 @@ class TestDockPainting : public QObject
 private slots:
     void init();
     void cleanup();
+    void default_look_data();
     void default_look();
     void border_inset_data();
     void border_inset();
     void colour_mode_alpha_data();
     void colour_mode_alpha();
+    void image_tiles_start_at_the_window_corner_data();
     void image_tiles_start_at_the_window_corner();
     void image_mode_opacity_covers_the_border();
     void unusable_image_paints_nothing_data();
@@ -88,19 +104,34 @@ Dock& TestDockPainting::dock_with(const QByteArray& settings)
     return *dock;
 }
 
+void TestDockPainting::default_look_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("200 %") << 2.0;
+}
+
 void TestDockPainting::default_look()
 {
+    QFETCH(double, ratio);
     Dock& dock = dock_with(R"({"icon_size": 32})");
     QCOMPARE(dock.size(), QSize(62, 62));
-    const QImage image = render(dock);
+    const QImage image = render(dock, ratio);
+    const auto at = [&](double x, double y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
     // A 2-pixel opaque white border around the dock moved in by one pixel,
-    // black fill at alpha 180, rounded corners left clear.
-    QVERIFY(close_to(image.pixelColor(0, 31), QColor(255, 255, 255, 255)));
-    QVERIFY(close_to(image.pixelColor(61, 31), QColor(255, 255, 255, 255)));
-    QVERIFY(close_to(image.pixelColor(31, 0), QColor(255, 255, 255, 255)));
-    QVERIFY(close_to(image.pixelColor(31, 31), QColor(0, 0, 0, 180)));
-    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
-    QCOMPARE(image.pixelColor(61, 61).alpha(), 0);
+    // black fill at alpha 180, rounded corners left clear; on a scaled
+    // screen all of it at its logical size.
+    QVERIFY(close_to(at(0, 31), QColor(255, 255, 255, 255)));
+    QVERIFY(close_to(at(1.5, 31), QColor(255, 255, 255, 255)));
+    QVERIFY(close_to(at(61.5, 31), QColor(255, 255, 255, 255)));
+    QVERIFY(close_to(at(31, 0), QColor(255, 255, 255, 255)));
+    QVERIFY(close_to(at(2, 31), QColor(0, 0, 0, 180)));
+    QVERIFY(close_to(at(31, 31), QColor(0, 0, 0, 180)));
+    QCOMPARE(at(0, 0).alpha(), 0);
+    QCOMPARE(at(61.5, 61.5).alpha(), 0);
+    // The corner's curve, 20 pixels of radius: clear outside, body inside.
+    QCOMPARE(at(4, 4).alpha(), 0);
+    QVERIFY(at(8, 8).alpha() > 0);
 }
 
 void TestDockPainting::border_inset_data()
@@ -170,21 +201,41 @@ void TestDockPainting::colour_mode_alpha()
     QVERIFY(close_to(image.pixelColor(0, 31), QColor(0, 255, 0, 255)));
 }
 
+void TestDockPainting::image_tiles_start_at_the_window_corner_data()
+{
+    // A 7 x 5 tile with its 14 x 10 @2x variant beside it: a scaled screen
+    // shows the variant, one of its pixels per device pixel, so the tile
+    // keeps its logical size.
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("with_variant");
+    QTest::newRow("100 %") << 1.0 << true;
+    QTest::newRow("200 %") << 2.0 << true;
+    QTest::newRow("200 %, no variant") << 2.0 << false;
+}
+
 void TestDockPainting::image_tiles_start_at_the_window_corner()
 {
-    // A 7 x 5 tile whose every pixel tells its own position.
-    QImage tile(7, 5, QImage::Format_ARGB32);
-    for (int y = 0; y < tile.height(); ++y)
-        for (int x = 0; x < tile.width(); ++x)
-            tile.setPixelColor(x, y, QColor(x * 30, y * 40, 200));
-    tile.save(base->filePath("tile.png"));
+    QFETCH(double, ratio);
+    QFETCH(bool, with_variant);
+    const QImage tile = position_tile(QSize(7, 5), 200);
+    const QImage variant = position_tile(QSize(14, 10), 100);
+    QVERIFY(tile.save(base->filePath("tile.png")));
+    if (with_variant)
+        QVERIFY(variant.save(base->filePath("tile@2x.png")));
 
     Dock& dock = dock_with(R"({"icon_size": 32, "border_size": 4, "border_round": 0, "transparency": 255,
         "background_type": "image", "background_image": "tile.png"})");
-    const QImage image = render(dock);
-    for (int y = 5; y < 57; y += 3) {
-        for (int x = 5; x < 57; x += 2) {
-            const QColor expected = tile.pixelColor(x % 7, y % 5);
+    const QImage image = render(dock, ratio);
+    const int device_tile_width = int(7 * ratio);
+    const int device_tile_height = int(5 * ratio);
+    for (int y = int(5 * ratio); y < int(57 * ratio); y += 3) {
+        for (int x = int(5 * ratio); x < int(57 * ratio); x += 2) {
+            const int u = x % device_tile_width;
+            const int v = y % device_tile_height;
+            // Without a variant every tile pixel covers ratio x ratio pixels.
+            const QColor expected = ratio == 1.0 ? tile.pixelColor(u, v)
+                : with_variant                   ? variant.pixelColor(u, v)
+                                                 : tile.pixelColor(int(u / ratio), int(v / ratio));
             QVERIFY2(close_to(image.pixelColor(x, y), expected, 0),
                      qPrintable(QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(describe(image.pixelColor(x, y)))));
         }

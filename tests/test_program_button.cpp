@@ -13,12 +13,51 @@
 
 namespace {
 
-QImage render(QWidget& widget)
+// The widget painted as a screen with `ratio` device pixels per logical
+// pixel shows it; the image is in device pixels.
+QImage render(QWidget& widget, qreal ratio = 1.0)
 {
-    QImage image(widget.size(), QImage::Format_ARGB32);
+    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.setDevicePixelRatio(1.0);
     return image;
+}
+
+// A picture with no two neighbouring pixels alike, opaque: any resampling
+// or blur of it changes pixels.
+QImage busy_picture(int edge, int seed)
+{
+    QImage image(edge, edge, QImage::Format_ARGB32);
+    for (int y = 0; y < edge; ++y)
+        for (int x = 0; x < edge; ++x)
+            image.setPixelColor(x, y, QColor((x * 37 + y * 91 + seed) % 256, (x * 73 + y * 19 + seed) % 256,
+                                             (x * 11 + y * 57 + seed * 3) % 256));
+    return image;
+}
+
+// The first pixel of `area` in `painted` that differs from `expected` by
+// more than `tolerance` in a channel, described; empty when none does.
+QString first_difference(const QImage& painted, const QRect& area, const QImage& expected, int tolerance)
+{
+    if (area.size() != expected.size())
+        return QStringLiteral("area %1 x %2, picture %3 x %4")
+            .arg(area.width())
+            .arg(area.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const QColor a = painted.pixelColor(area.x() + x, area.y() + y);
+            const QColor b = expected.pixelColor(x, y);
+            if (qAbs(a.red() - b.red()) > tolerance || qAbs(a.green() - b.green()) > tolerance
+                || qAbs(a.blue() - b.blue()) > tolerance || qAbs(a.alpha() - b.alpha()) > tolerance)
+                return QStringLiteral("(%1, %2): painted %3, picture %4").arg(x).arg(y).arg(a.name(QColor::HexArgb),
+                                                                                         b.name(QColor::HexArgb));
+        }
+    }
+    return {};
 }
 
 // The smallest rectangle holding every pixel that is not fully transparent.
@@ -67,6 +106,8 @@ private slots:
     void scaled_icon_stays_in_range();
     void separator_placement_data();
     void separator_placement();
+    void scaled_screen_shows_the_pictures_pixels_data();
+    void scaled_screen_shows_the_pictures_pixels();
     void darkening_data();
     void darkening();
     void hover_effects_data();
@@ -106,28 +147,38 @@ void TestProgramButton::cleanup()
 
 void TestProgramButton::icon_placement_data()
 {
+    // The painted square in device pixels: at 150 % and 200 % the icon
+    // keeps its logical size and is centred in the button's device pixels.
     QTest::addColumn<QSize>("icon");
     QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("ratio");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("normal") << QSize(32, 32) << 1.0 << QRect(5, 5, 32, 32);
-    QTest::newRow("enlarged") << QSize(32, 32) << 1.15 << QRect(2, 2, 36, 36);
-    QTest::newRow("shrunk") << QSize(32, 32) << 0.85 << QRect(7, 7, 27, 27);
+    QTest::newRow("normal") << QSize(32, 32) << 1.0 << 1.0 << QRect(5, 5, 32, 32);
+    QTest::newRow("enlarged") << QSize(32, 32) << 1.15 << 1.0 << QRect(2, 2, 36, 36);
+    QTest::newRow("shrunk") << QSize(32, 32) << 0.85 << 1.0 << QRect(7, 7, 27, 27);
     // A wide icon is placed as if it were square: it touches the top.
-    QTest::newRow("wide icon") << QSize(64, 32) << 1.0 << QRect(5, 5, 32, 16);
-    QTest::newRow("tall icon shrunk") << QSize(16, 32) << 0.85 << QRect(7, 7, 13, 27);
+    QTest::newRow("wide icon") << QSize(64, 32) << 1.0 << 1.0 << QRect(5, 5, 32, 16);
+    QTest::newRow("tall icon shrunk") << QSize(16, 32) << 0.85 << 1.0 << QRect(7, 7, 13, 27);
+    QTest::newRow("normal at 125 %") << QSize(32, 32) << 1.0 << 1.25 << QRect(6, 6, 40, 40);
+    QTest::newRow("normal at 150 %") << QSize(32, 32) << 1.0 << 1.5 << QRect(7, 7, 48, 48);
+    QTest::newRow("enlarged at 150 %") << QSize(32, 32) << 1.15 << 1.5 << QRect(3, 3, 55, 55);
+    QTest::newRow("normal at 200 %") << QSize(32, 32) << 1.0 << 2.0 << QRect(10, 10, 64, 64);
+    QTest::newRow("shrunk at 200 %") << QSize(32, 32) << 0.85 << 2.0 << QRect(14, 14, 54, 54);
+    QTest::newRow("wide icon at 200 %") << QSize(64, 32) << 1.0 << 2.0 << QRect(10, 10, 64, 32);
 }
 
 void TestProgramButton::icon_placement()
 {
     QFETCH(QSize, icon);
     QFETCH(double, scale);
+    QFETCH(double, ratio);
     QFETCH(QRect, expected);
     const QString path = files.filePath(QStringLiteral("icon.png"));
     QVERIFY(write_png(path, icon, Qt::red));
     ProgramButton button(QStringLiteral("Red"), QStringLiteral("/bin/sh"), *config, path);
     QCOMPARE(button.size(), QSize(42, 42));
     button.set_icon_scale(scale);
-    QCOMPARE(painted_area(render(button)), expected);
+    QCOMPARE(painted_area(render(button, ratio)), expected);
 }
 
 void TestProgramButton::scaled_icon_stays_in_range_data()
@@ -152,30 +203,81 @@ void TestProgramButton::scaled_icon_stays_in_range()
     QFETCH(double, scale);
     QFETCH(QSize, button);
     QFETCH(QRect, expected);
-    QCOMPARE(scaled_icon_rect(edge, scale, button), expected);
+    QCOMPARE(icon_square(button, edge, scale, 1.0), expected);
 }
 
 void TestProgramButton::separator_placement_data()
 {
+    // The separator button is 4 x 32 logical pixels; areas in device pixels.
     QTest::addColumn<QSize>("image");
+    QTest::addColumn<double>("ratio");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("fills the height") << QSize(8, 64) << QRect(0, 0, 4, 32);
-    QTest::newRow("short image is centred") << QSize(8, 32) << QRect(0, 8, 4, 16);
-    QTest::newRow("odd gap rounds down") << QSize(4, 31) << QRect(0, 0, 4, 31);
+    QTest::newRow("fills the height") << QSize(8, 64) << 1.0 << QRect(0, 0, 4, 32);
+    QTest::newRow("short image is centred") << QSize(8, 32) << 1.0 << QRect(0, 8, 4, 16);
+    QTest::newRow("odd gap rounds down") << QSize(4, 31) << 1.0 << QRect(0, 0, 4, 31);
+    QTest::newRow("fills the height at 150 %") << QSize(8, 64) << 1.5 << QRect(0, 0, 6, 48);
+    QTest::newRow("short image at 150 %") << QSize(8, 32) << 1.5 << QRect(0, 12, 6, 24);
+    QTest::newRow("fills the height at 200 %") << QSize(8, 64) << 2.0 << QRect(0, 0, 8, 64);
+    QTest::newRow("short image at 200 %") << QSize(8, 32) << 2.0 << QRect(0, 16, 8, 32);
+    // Too small for 200 %: drawn at its logical size all the same, centred.
+    QTest::newRow("small image at 200 %") << QSize(4, 31) << 2.0 << QRect(0, 1, 8, 62);
 }
 
 void TestProgramButton::separator_placement()
 {
     QFETCH(QSize, image);
+    QFETCH(double, ratio);
     QFETCH(QRect, expected);
     const QString path = files.filePath(QStringLiteral("sep.png"));
     QVERIFY(write_png(path, image, Qt::white));
     ProgramButton separator(QStringLiteral("Separador"), std::nullopt, *config, path);
     QCOMPARE(separator.size(), QSize(4, 32));
-    QCOMPARE(painted_area(render(separator)), expected);
+    QCOMPARE(painted_area(render(separator, ratio)), expected);
 
     ProgramButton bare(QStringLiteral("Separador"), std::nullopt, *config);
-    QCOMPARE(painted_area(render(bare)), QRect());
+    QCOMPARE(painted_area(render(bare, ratio)), QRect());
+}
+
+void TestProgramButton::scaled_screen_shows_the_pictures_pixels_data()
+{
+    // An icon file of exactly the device size the screen needs is shown
+    // pixel for pixel, not made from a smaller copy and not resampled.
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("picture_edge");
+    QTest::addColumn<bool>("with_variant"); // icon@2x.png, 64 x 64, beside icon.png
+    QTest::addColumn<bool>("darkened");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("100 %") << 1.0 << 32 << true << false << QRect(5, 5, 32, 32);
+    QTest::newRow("150 %, a 48-pixel picture") << 1.5 << 48 << false << false << QRect(7, 7, 48, 48);
+    QTest::newRow("200 %, its @2x variant") << 2.0 << 32 << true << false << QRect(10, 10, 64, 64);
+    QTest::newRow("200 %, darkened") << 2.0 << 32 << true << true << QRect(10, 10, 64, 64);
+}
+
+void TestProgramButton::scaled_screen_shows_the_pictures_pixels()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, picture_edge);
+    QFETCH(bool, with_variant);
+    QFETCH(bool, darkened);
+    QFETCH(QRect, area);
+    const QImage picture = busy_picture(picture_edge, 1);
+    const QImage variant = busy_picture(64, 2);
+    const QString path = files.filePath(QStringLiteral("busy/icon.png"));
+    QVERIFY(QDir().mkpath(files.filePath(QStringLiteral("busy"))));
+    QVERIFY(picture.save(path));
+    QFile::remove(files.filePath(QStringLiteral("busy/icon@2x.png")));
+    if (with_variant)
+        QVERIFY(variant.save(files.filePath(QStringLiteral("busy/icon@2x.png"))));
+
+    ProgramButton button(QStringLiteral("Busy"), QStringLiteral("/bin/sh"), *config, path);
+    if (darkened)
+        button.set_button_icon(true);
+    const QImage source = ratio == 2.0 ? variant : picture;
+    const QImage expected = darkened ? darkened_image(source) : source;
+    const QImage painted = render(button, ratio);
+    QCOMPARE(painted_area(painted), area);
+    const QString difference = first_difference(painted, area, expected, darkened ? 1 : 0);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestProgramButton::darkening_data()

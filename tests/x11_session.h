@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -714,6 +715,7 @@ struct HandWrittenConfig
     int margin_top = 15;
     bool always_on_top = false;
     std::string language = "English";
+    std::optional<std::string> screen; // absent unless set, as in older files
 
     QByteArray bytes() const
     {
@@ -734,7 +736,7 @@ struct HandWrittenConfig
     "background_color": "#000000",
     "hover_effect": "darken",
     "always_on_top": )" + (always_on_top ? "true" : "false") + R"(,
-    "language": ")" + language + R"("
+    "language": ")" + language + R"(")" + (screen ? ",\n    \"screen\": \"" + *screen + "\"" : std::string()) + R"(
 }
 )");
     }
@@ -785,6 +787,8 @@ public:
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        for (const QString& variable : extra_environment)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home.path());
         process.setStandardOutputFile(stdout_path());
@@ -838,6 +842,9 @@ public:
     }
 
     QProcess process;
+    // "NAME=value" settings added to the run's environment, such as a
+    // display scale (QT_SCALE_FACTOR=2).
+    QStringList extra_environment;
 
 private:
     QString stdout_path() const { return logs.filePath(QStringLiteral("stdout")); }

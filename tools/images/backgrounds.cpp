@@ -46,7 +46,7 @@ double light(double slope_x, double slope_y)
 
 } // namespace
 
-QImage background_fancy_cushion()
+QImage background_fancy_cushion(int scale)
 {
     // Quilted diamonds, each puffed up like a cushion, with a button sunk at
     // every corner. Two diamonds per tile, one whole and one split in four.
@@ -95,10 +95,10 @@ QImage background_fancy_cushion()
         // A dark ring around each button, where the cloth is pulled in.
         const double pull = smoothstep(radius, radius + 3.5, best);
         return mix(shadow, lit, std::clamp(brightness, 0.0, 1.0) * (0.55 + 0.45 * pull));
-    }));
+    }, scale));
 }
 
-QImage background_carbon()
+QImage background_carbon(int scale)
 {
     // A 2/2 twill weave of 4-px bundles: each bundle is a lit cylinder, and
     // the two directions catch the light differently.
@@ -118,10 +118,10 @@ QImage background_carbon()
         const double ends = 0.55 + 0.45 * std::sin(PI * run);
         const QColor top = horizontal ? horizontal_lit : vertical_lit;
         return mix(deep, top, roundness * ends);
-    }));
+    }, scale));
 }
 
-QImage background_hexagons()
+QImage background_hexagons(int scale)
 {
     // Pointy-top hexagons of radius 16; the width is rounded to whole
     // pixels (28 instead of 27.7), a stretch nobody can see.
@@ -140,10 +140,10 @@ QImage background_hexagons()
         return path;
     };
 
-    QImage image = canvas(tile.width(), tile.height());
+    QImage image = canvas(tile.width() * scale, tile.height() * scale);
     image.fill(QColor(0x0C, 0x0E, 0x12));
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     draw_wrapped(painter, tile, [&](QPainter& p) {
         for (const QPointF centre : {QPointF(0, 0), QPointF(tile.width() / 2.0, tile.height() / 2.0)}) {
             // An outer bevel lit from above, then the flat face.
@@ -161,7 +161,7 @@ QImage background_hexagons()
     return opaque(image);
 }
 
-QImage background_waves()
+QImage background_waves(int scale)
 {
     // Soft satin bands bent by two sines whose periods divide the tile.
     const double W = 96, H = 32;
@@ -172,10 +172,10 @@ QImage background_waves()
         const double f = std::sin(2 * PI * (y + bend) / (H / 2));
         const QColor base = mix(trough, crest, 0.5 + 0.5 * f);
         return mix(base, QColor(0x4A, 0x78, 0xA8), 0.25 * std::pow(std::max(0.0, f), 10));
-    }));
+    }, scale));
 }
 
-QImage background_brushed_metal()
+QImage background_brushed_metal(int scale)
 {
     // Fine streaks: seeded noise per row, smeared along the row with
     // wrap-around and barely across rows, so both directions tile.
@@ -209,11 +209,24 @@ QImage background_brushed_metal()
         for (int x = 0; x < width; ++x)
             smoothed[std::size_t(y) * width + std::size_t(x)] = 0.25 * at(x, y - 1) + 0.5 * at(x, y) + 0.25 * at(x, y + 1);
 
-    QImage image(width, height, QImage::Format_RGB32);
+    // The high-resolution variant reads the same field between its samples
+    // (bilinear, wrapping round), so it is the same picture, not new noise.
+    const auto field = [&](double fx, double fy) {
+        const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+        const double tx = fx - x0, ty = fy - y0;
+        const auto sample = [&](int x, int y) {
+            return smoothed[std::size_t((y + height) % height) * width + std::size_t((x + width) % width)];
+        };
+        const double top = sample(x0, y0) + (sample(x0 + 1, y0) - sample(x0, y0)) * tx;
+        const double bottom = sample(x0, y0 + 1) + (sample(x0 + 1, y0 + 1) - sample(x0, y0 + 1)) * tx;
+        return top + (bottom - top) * ty;
+    };
+    QImage image(width * scale, height * scale, QImage::Format_RGB32);
     const QColor base(0x3A, 0x3E, 0x45);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double v = smoothed[std::size_t(y) * width + std::size_t(x)] * 4.0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            // A pixel's centre in the field's units; at scale 1 exactly (x, y).
+            const double v = field((x + 0.5) / scale - 0.5, (y + 0.5) / scale - 0.5) * 4.0;
             image.setPixelColor(x, y, v > 0 ? mix(base, QColor(0x5E, 0x63, 0x6B), std::min(1.0, v))
                                             : mix(base, QColor(0x22, 0x25, 0x2A), std::min(1.0, -v)));
         }
@@ -221,14 +234,14 @@ QImage background_brushed_metal()
     return image;
 }
 
-QImage background_perforated()
+QImage background_perforated(int scale)
 {
     // A dark plate with staggered round holes, each lit on its lower rim.
     const QSize tile(16, 16);
-    QImage image = canvas(tile.width(), tile.height());
+    QImage image = canvas(tile.width() * scale, tile.height() * scale);
     image.fill(QColor(0x2A, 0x2E, 0x35));
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.setPen(Qt::NoPen);
     draw_wrapped(painter, tile, [](QPainter& p) {
         for (const QPointF centre : {QPointF(4, 4), QPointF(12, 12)}) {
@@ -242,7 +255,7 @@ QImage background_perforated()
     return opaque(image);
 }
 
-QImage background_wood()
+QImage background_wood(int scale)
 {
     // Dark walnut: growth rings bent by periodic noise, and fine streaks
     // stretched along the grain. Whole numbers of rings fit in the tile.
@@ -258,7 +271,7 @@ QImage background_wood()
         const double band = 0.5 + 0.5 * std::sin(2 * PI * rings);
         const QColor wood = mix(late, early, std::pow(band, 1.8));
         return mix(wood, pore, 0.45 * smoothstep(0.5, 0.9, streaks.at(u, v)));
-    }));
+    }, scale));
 }
 
 } // namespace images

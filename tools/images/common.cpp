@@ -21,6 +21,12 @@ void prepare(QPainter& painter)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+void prepare(QPainter& painter, int scale)
+{
+    prepare(painter);
+    painter.scale(scale, scale);
+}
+
 QColor mix(const QColor& a, const QColor& b, double t)
 {
     const auto channel = [t](double x, double y) { return x + (y - x) * t; };
@@ -119,15 +125,16 @@ void draw_wrapped(QPainter& painter, QSize tile, const std::function<void(QPaint
     }
 }
 
-QImage shade(QSize tile, int samples, const std::function<QColor(double x, double y)>& colour)
+QImage shade(QSize tile, int samples, const std::function<QColor(double x, double y)>& colour, int scale)
 {
-    QImage image(tile, QImage::Format_ARGB32);
-    for (int y = 0; y < tile.height(); ++y) {
-        for (int x = 0; x < tile.width(); ++x) {
+    QImage image(tile * scale, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
             double r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < samples; ++sy) {
                 for (int sx = 0; sx < samples; ++sx) {
-                    const QColor c = colour(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples);
+                    // Division by 1 is exact: the scale-1 tile stays as it was.
+                    const QColor c = colour((x + (sx + 0.5) / samples) / scale, (y + (sy + 0.5) / samples) / scale);
                     r += c.redF() * c.alphaF();
                     g += c.greenF() * c.alphaF();
                     b += c.blueF() * c.alphaF();

@@ -26,6 +26,10 @@ QImage canvas(int width, int height);
 // A painter with antialiasing on, the only way these pictures are painted.
 void prepare(QPainter& painter);
 
+// A painter on a picture drawn at `scale`: prepared, and with its
+// coordinates in the picture's own units (one unit = `scale` pixels).
+void prepare(QPainter& painter, int scale);
+
 // Mixes two colours; t = 0 gives a, t = 1 gives b.
 QColor mix(const QColor& a, const QColor& b, double t);
 
@@ -44,10 +48,11 @@ QImage with_shadow(const QImage& picture, double dy, int radius, int alpha);
 // so whatever crosses an edge comes back in on the other side.
 void draw_wrapped(QPainter& painter, QSize tile, const std::function<void(QPainter&)>& draw);
 
-// Fills a tile pixel by pixel from a colour function of the position,
-// averaging samples x samples points per pixel. A function periodic in the
+// Fills a tile pixel by pixel from a colour function of the position (in
+// tile units), averaging samples x samples points per pixel; at `scale` 2
+// the tile has twice as many pixels each way. A function periodic in the
 // tile's size gives a seamless tile.
-QImage shade(QSize tile, int samples, const std::function<QColor(double x, double y)>& colour);
+QImage shade(QSize tile, int samples, const std::function<QColor(double x, double y)>& colour, int scale = 1);
 
 // Smooth value noise on a lattice that wraps around, so it tiles. Seeded,
 // so every run draws the same picture.

@@ -16,9 +16,9 @@ namespace {
 constexpr int EDGE = 128;
 
 // Every icon gets the same soft shadow, so they read alike on any wallpaper.
-QImage finish(const QImage& glyph)
+QImage finish(const QImage& glyph, int scale)
 {
-    return with_shadow(glyph, 3, 2, 120);
+    return with_shadow(glyph, 3.0 * scale, 2 * scale, 120);
 }
 
 QPointF polar(QPointF centre, double radius, double degrees)
@@ -67,23 +67,23 @@ QPainterPath circle(QPointF centre, double radius)
 
 } // namespace
 
-QImage settings_icon()
+QImage settings_icon(int scale)
 {
-    QImage glyph = canvas(EDGE, EDGE);
+    QImage glyph = canvas(EDGE * scale, EDGE * scale);
     QPainter painter(&glyph);
-    prepare(painter);
+    prepare(painter, scale);
     const QPointF centre(64, 64);
     painter.fillPath(gear(centre, 58, 45, 8, 21, 22.5), glyph_brush(6, 122));
     painter.fillPath(circle(centre, 11), accent_brush(53, 75));
     painter.end();
-    return finish(glyph);
+    return finish(glyph, scale);
 }
 
-QImage my_computer()
+QImage my_computer(int scale)
 {
-    QImage glyph = canvas(EDGE, EDGE);
+    QImage glyph = canvas(EDGE * scale, EDGE * scale);
     QPainter painter(&glyph);
-    prepare(painter);
+    prepare(painter, scale);
 
     // Stand first, so the bezel covers the top of its neck.
     QPainterPath stand;
@@ -110,14 +110,14 @@ QImage my_computer()
     glare.closeSubpath();
     painter.fillPath(glare.intersected(rounded(screen, 3)), QColor(255, 255, 255, 38));
     painter.end();
-    return finish(glyph);
+    return finish(glyph, scale);
 }
 
-QImage trash()
+QImage trash(int scale)
 {
-    QImage glyph = canvas(EDGE, EDGE);
+    QImage glyph = canvas(EDGE * scale, EDGE * scale);
     QPainter painter(&glyph);
-    prepare(painter);
+    prepare(painter, scale);
 
     // Handle and lid.
     const QPainterPath handle = rounded(QRectF(48, 10, 32, 16), 5).subtracted(rounded(QRectF(56, 16, 16, 12), 2));
@@ -146,14 +146,14 @@ QImage trash()
         painter.fillPath(rib, accent_brush(52, 106));
     }
     painter.end();
-    return finish(glyph);
+    return finish(glyph, scale);
 }
 
-QImage control_panel()
+QImage control_panel(int scale)
 {
-    QImage glyph = canvas(EDGE, EDGE);
+    QImage glyph = canvas(EDGE * scale, EDGE * scale);
     QPainter painter(&glyph);
-    prepare(painter);
+    prepare(painter, scale);
 
     const QPainterPath panel = rounded(QRectF(8, 8, 112, 112), 20);
     QLinearGradient fill(0, 8, 0, 120);
@@ -172,14 +172,14 @@ QImage control_panel()
         painter.fillPath(rounded(QRectF(x - 12, knobs[i] - 8, 24, 16), 5), glyph_brush(knobs[i] - 8, knobs[i] + 8));
     }
     painter.end();
-    return finish(glyph);
+    return finish(glyph, scale);
 }
 
-QImage windows_settings()
+QImage windows_settings(int scale)
 {
-    QImage glyph = canvas(EDGE, EDGE);
+    QImage glyph = canvas(EDGE * scale, EDGE * scale);
     QPainter painter(&glyph);
-    prepare(painter);
+    prepare(painter, scale);
 
     // A window with a title bar, and a cog over its lower right corner;
     // a transparent gap around the cog keeps the two shapes apart.
@@ -199,7 +199,7 @@ QImage windows_settings()
     painter.fillPath(cog, glyph_brush(54, 122));
     painter.fillPath(circle(centre, 5), ACCENT);
     painter.end();
-    return finish(glyph);
+    return finish(glyph, scale);
 }
 
 } // namespace images

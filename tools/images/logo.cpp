@@ -79,7 +79,7 @@ QImage logo(int size)
     return image;
 }
 
-QImage logo_text()
+QImage logo_text(int scale)
 {
     // "Ostrel" small in the accent colour above "Zorvane" large in white,
     // both from drawn letters so no installed font is involved. The picture
@@ -90,9 +90,9 @@ QImage logo_text()
     const QPainterPath product = letters::word(QStringLiteral("Zorvane"), 44, 0.22, 0.12).translated(left, 108);
     const int width = int(std::ceil(product.boundingRect().right())) + 8;
 
-    QImage image = canvas(width, height);
+    QImage image = canvas(width * scale, height * scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
 
     painter.save();
     painter.translate(8, 8);

@@ -13,12 +13,33 @@ namespace {
 
 struct Output {
     const char* path;
-    QImage (*draw)();
+    QImage (*draw)(int scale);
 };
 
-QImage logo_256()
+QImage logo_256(int scale)
 {
-    return images::logo(256);
+    return images::logo(256 * scale);
+}
+
+// Where the high-resolution variant of a picture goes: name@2x.png beside
+// name.png, where Qt's icons look for it.
+QString variant_path(const QString& path, int scale)
+{
+    return path.left(path.size() - 4) + QStringLiteral("@%1x.png").arg(scale);
+}
+
+bool write_png(QImage image, const QString& path)
+{
+    // Fixed at 96 dpi: otherwise the value depends on the environment
+    // and the files would differ from run to run without a change.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
 }
 
 const Output OUTPUTS[] = {
@@ -73,16 +94,8 @@ int main(int argc, char* argv[])
     const QDir root(QString::fromLocal8Bit(argv[1]));
     for (const Output& output : OUTPUTS) {
         const QString path = root.filePath(QString::fromLatin1(output.path));
-        QImage image = output.draw();
-        // Fixed at 96 dpi: otherwise the value depends on the environment
-        // and the files would differ from run to run without a change.
-        image.setDotsPerMeterX(3780);
-        image.setDotsPerMeterY(3780);
-        if (!QDir().mkpath(QFileInfo(path).path()) || !image.save(path, "PNG")) {
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        if (!write_png(output.draw(1), path) || !write_png(output.draw(2), variant_path(path, 2)))
             return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
     }
     return write_logo_icon(root) ? 0 : 1;
 }

@@ -30,22 +30,22 @@ QLinearGradient fading(const QColor& colour, double fade)
 
 } // namespace
 
-QImage separator_soft_line()
+QImage separator_soft_line(int scale)
 {
-    QImage image = canvas(WIDTH, HEIGHT);
+    QImage image = canvas(WIDTH * scale, HEIGHT * scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.fillRect(QRectF(4, 0, 8, HEIGHT), fading(QColor(236, 240, 245, 215), 0.3));
     return image;
 }
 
-QImage separator_dots()
+QImage separator_dots(int scale)
 {
     // Dots fill whole eighth rows, so they stay apart at 2 x 16 too, where
     // a centred pattern would blur into a plain line.
-    QImage image = canvas(WIDTH, HEIGHT);
+    QImage image = canvas(WIDTH * scale, HEIGHT * scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(236, 240, 245, 225));
     for (int y = 0; y < HEIGHT; y += 16)
@@ -53,11 +53,11 @@ QImage separator_dots()
     return image;
 }
 
-QImage separator_accent_bar()
+QImage separator_accent_bar(int scale)
 {
-    QImage image = canvas(WIDTH, HEIGHT);
+    QImage image = canvas(WIDTH * scale, HEIGHT * scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     QLinearGradient bar(0, 0, 0, HEIGHT);
     bar.setColorAt(0, QColor(ACCENT_LIGHT.red(), ACCENT_LIGHT.green(), ACCENT_LIGHT.blue(), 0));
     bar.setColorAt(0.25, ACCENT_LIGHT);
@@ -69,33 +69,33 @@ QImage separator_accent_bar()
     return image;
 }
 
-QImage separator_double_line()
+QImage separator_double_line(int scale)
 {
-    QImage image = canvas(WIDTH, HEIGHT);
+    QImage image = canvas(WIDTH * scale, HEIGHT * scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     const QLinearGradient line = fading(QColor(236, 240, 245, 190), 0.2);
     painter.fillRect(QRectF(0, 0, 4, HEIGHT), line);
     painter.fillRect(QRectF(12, 0, 4, HEIGHT), line);
     return image;
 }
 
-QImage separator_groove()
+QImage separator_groove(int scale)
 {
     // An engraved line: a dark cut with a lit edge beside it.
-    QImage image = canvas(WIDTH, HEIGHT);
+    QImage image = canvas(WIDTH * scale, HEIGHT * scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.fillRect(QRectF(4, 0, 4, HEIGHT), fading(QColor(0, 0, 0, 200), 0.15));
     painter.fillRect(QRectF(8, 0, 4, HEIGHT), fading(QColor(255, 255, 255, 150), 0.15));
     return image;
 }
 
-QImage separator_dashes()
+QImage separator_dashes(int scale)
 {
-    QImage image = canvas(WIDTH, HEIGHT);
+    QImage image = canvas(WIDTH * scale, HEIGHT * scale);
     QPainter painter(&image);
-    prepare(painter);
+    prepare(painter, scale);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(236, 240, 245, 215));
     for (int y = 4; y < HEIGHT; y += 32)
