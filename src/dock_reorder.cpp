@@ -87,7 +87,7 @@ void DockReorder::lift(ProgramButton* button)
     // A gap of the button's size takes its place, so the row keeps its layout.
     gap = new QWidget;
     gap->setFixedSize(button->size());
-    dock.layout->replaceWidget(button, gap);
+    delete dock.layout->replaceWidget(button, gap); // the button's old item is ours
     dock.layout->activate();
     grab_x = press_position.x() - button->x();
     lifted = button;
@@ -144,7 +144,7 @@ void DockReorder::drop(QPoint local)
         QTimer::singleShot(0, &dock, [target = &dock] { target->entries_changed(); });
     }
     // Back into the row until then, or for good.
-    dock.layout->replaceWidget(gap, button);
+    delete dock.layout->replaceWidget(gap, button);
     delete gap;
     dock.layout->activate();
 }
