@@ -20,6 +20,7 @@ namespace {
 
 constexpr int MARKER_WIDTH = 4;
 
+#ifndef Q_OS_WIN
 // The name a .desktop file gives itself; empty when it has none or cannot
 // be read.
 QString desktop_file_name(const QString& path, const QString& locale)
@@ -29,6 +30,7 @@ QString desktop_file_name(const QString& path, const QString& locale)
         return {};
     return DesktopEntry::parse(file.read(1024 * 1024)).localized_value(QStringLiteral("Name"), locale).trimmed();
 }
+#endif
 
 // Link or copy, never move: a file manager deletes what it has moved.
 Qt::DropAction chosen_action(Qt::DropActions possible)
