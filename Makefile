@@ -125,7 +125,7 @@ clean:
 # $(WINDOWS_BUILD)/packages. test-windows runs its tests under Wine.
 WINDOWS_BUILD ?= build-windows
 WINDOWS_PACKAGES = cmake make ninja-build perl dpkg-dev mingw-w64 nsis \
-	wine64 fonts-wine xvfb xauth openbox x11-utils xdotool python3 \
+	wine64 fonts-dejavu-core xvfb xauth openbox x11-utils xdotool python3 \
 	$(BUILD_PACKAGES)
 windows-deps:
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(WINDOWS_PACKAGES)"

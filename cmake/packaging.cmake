@@ -19,34 +19,30 @@ else()
     set(ZORVANE_INSTALL_DIR lib/zorvane)
 endif()
 
-if(WIN32)
-    # Every DLL the program loads that Windows does not bring (Qt, libcurl
-    # and what it needs, the compiler's runtime), found where vcpkg or MSYS2,
-    # the Qt kit or the MinGW cross-compiler keep them.
-    set(ZORVANE_DLL_DIRECTORIES
-        "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}"
-        "${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin"
-        "${CMAKE_CXX_COMPILER_DIR}")
-    set(ZORVANE_DLL_FILTER PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-" POST_EXCLUDE_REGEXES "[Ss]ystem32/")
-    if(CMAKE_CROSSCOMPILING)
-        # Built on Linux: Windows' own DLLs are not there to be told apart,
-        # so the list of what ships is explicit.
-        foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-            execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
-                OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
-            get_filename_component(runtime_dir "${runtime_path}" DIRECTORY)
-            list(APPEND ZORVANE_DLL_DIRECTORIES "${runtime_dir}")
-        endforeach()
-        list(APPEND ZORVANE_DLL_DIRECTORIES "${ZORVANE_WINDOWS_SDK}/bin")
-        set(ZORVANE_DLL_FILTER
-            PRE_INCLUDE_REGEXES "^[Qq]t6" "^libcurl" "^libstdc\\+\\+" "^libgcc_s" "^libwinpthread"
-            PRE_EXCLUDE_REGEXES ".*")
-    endif()
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # Built on Linux, where the DLLs' names cannot be matched without regard
+    # to case: the DLLs the program loads that Windows does not bring are
+    # listed. Qt's, libcurl, and the MinGW runtime.
+    install(TARGETS zorvane RUNTIME DESTINATION ${ZORVANE_INSTALL_DIR})
+    install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+        $<TARGET_FILE:CURL::libcurl> DESTINATION ${ZORVANE_INSTALL_DIR})
+    foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+            OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        install(FILES ${runtime_path} DESTINATION ${ZORVANE_INSTALL_DIR})
+    endforeach()
+elseif(WIN32)
+    # Every DLL the program loads that Windows does not bring (libcurl and
+    # what it needs, the compiler's runtime), found where vcpkg or MSYS2
+    # and the Qt kit keep them.
     install(TARGETS zorvane RUNTIME_DEPENDENCY_SET zorvane_dlls RUNTIME DESTINATION ${ZORVANE_INSTALL_DIR})
     install(RUNTIME_DEPENDENCY_SET zorvane_dlls
         DESTINATION ${ZORVANE_INSTALL_DIR}
-        ${ZORVANE_DLL_FILTER}
-        DIRECTORIES ${ZORVANE_DLL_DIRECTORIES})
+        PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-"
+        POST_EXCLUDE_REGEXES "[Ss]ystem32/"
+        DIRECTORIES "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}"
+                    "${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin"
+                    "${CMAKE_CXX_COMPILER_DIR}")
 else()
     install(TARGETS zorvane RUNTIME DESTINATION ${ZORVANE_INSTALL_DIR})
 endif()

@@ -61,9 +61,12 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Debian's Wine reports Windows 7 by default; Qt 6 needs Windows 10.
 "$WINE" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >"$session/prefix.log" 2>&1
-# Windows' own interface font, Segoe UI, is drawn with Wine's Tahoma
-# (Debian's fonts-wine) instead of a serif fallback.
-"$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' /d Tahoma /f >>"$session/prefix.log" 2>&1
+# Windows' interface fonts (Segoe UI, Tahoma behind "MS Shell Dlg") are not
+# in a fresh prefix and Qt would fall back to a serif face: they are drawn
+# with DejaVu Sans instead.
+for font in "Segoe UI" Tahoma "MS Sans Serif"; do
+    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "DejaVu Sans" /f >>"$session/prefix.log" 2>&1
+done
 "$WINESERVER" -w
 
 status=0

@@ -19,15 +19,6 @@ class ScreenCombo;
 
 Q_DECLARE_METATYPE(ordered_json)
 
-// A JSON value has no QDebug output. Said outright, so that Qt's meta-type
-// never tries the value's implicit conversions against every QDebug
-// operator in sight: on Windows one takes the incomplete MSG of windows.h,
-// and asking whether JSON converts to it does not compile.
-template<>
-struct QTypeTraits::has_ostream_operator<QDebug, ordered_json, void> : std::false_type
-{
-};
-
 // The modeless settings window. Every edit goes at once into the store, onto
 // the dock and into config.json; there is nothing to apply or cancel.
 class SettingsWindow : public QDialog

@@ -5,7 +5,9 @@
 # Everything is checked from outside: files, the registry, and the windows
 # through X (xdotool) and through the Win32 API (window_probe.exe).
 #
-# Usage: run_installer_test.sh SETUP.exe WINDOW_PROBE.exe LEAVE_MARKER.exe DEFAULT_CONFIG_FILE.exe
+# Usage: run_installer_test.sh SETUP.exe WINDOW_PROBE.exe LEAVE_MARKER.exe DEFAULT_CONFIG_FILE.exe DLL_PATH
+# (DLL_PATH: the Linux folders holding the DLLs of DEFAULT_CONFIG_FILE.exe;
+# the installed program gets none of them, it has to bring its own.)
 #
 # Runs in a Wine session of its own (a fresh prefix and X server). With
 # ZORVANE_SCREENSHOT_TOOL set to the Linux build's tools/zorvane_screenshot,
@@ -13,7 +15,7 @@
 # ZORVANE_SCREENSHOT_DIR.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -eq 4 ] || { echo "usage: $0 SETUP.exe WINDOW_PROBE.exe LEAVE_MARKER.exe DEFAULT_CONFIG_FILE.exe" >&2; exit 2; }
+[ $# -eq 5 ] || { echo "usage: $0 SETUP.exe WINDOW_PROBE.exe LEAVE_MARKER.exe DEFAULT_CONFIG_FILE.exe DLL_PATH" >&2; exit 2; }
 if [ "${ZORVANE_INSTALLER_SESSION:-}" != inside ]; then
     # A fresh session, whatever session the other Windows tests share.
     unset ZORVANE_WINE_SESSION
@@ -25,6 +27,7 @@ setup=$1
 probe=$2
 marker_program=$3
 default_config_tool=$4
+dll_path=$5
 # The installed program must find its own platform plugin, not a test's.
 unset QT_QPA_PLATFORM QT_LOGGING_RULES
 
@@ -45,6 +48,7 @@ wait_for() { # SECONDS COMMAND...: until the command succeeds
 }
 window_count_is() { [ "$(probe_value "$1" count)" = "$2" ]; }
 x_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+x_window_shown() { [ -n "$(x_window "$1")" ]; }
 screenshot() {
     if [ -n "${ZORVANE_SCREENSHOT_TOOL:-}" ]; then
         mkdir -p "${ZORVANE_SCREENSHOT_DIR:-.}"
@@ -96,11 +100,12 @@ check "a tool window that takes no activation (ex-style $exstyle)" \
     test $(( ${exstyle:-0} & 0x08000080 )) -eq $(( 0x08000080 ))
 check "the desktop is its parent" test "$(echo "$info" | sed -n 's/^desktop_parent=//p')" = 1
 
-win "$default_config_tool" "Z:$work/expected_config.json"
+WINEPATH="Z:${dll_path//:/;Z:}" win "$default_config_tool" "Z:$work/expected_config.json" || true
 check "config.json in %APPDATA%\\OstrelSoftware-Zorvane is the default file, byte for byte" \
     cmp "$config" "$work/expected_config.json"
+# Every line break is CR LF (and there is none after the closing brace).
 check "config.json ends its lines with CR LF" \
-    test "$(grep -c $'\r$' "$config")" -eq "$(( $(wc -l <"$config") + 1 ))"
+    test "$(grep -c $'\r$' "$config")" -eq "$(wc -l <"$config")" -a "$(wc -l <"$config")" -gt 10
 lock=$(find "$users_dir" -name dock_app.lock | head -n 1)
 check "the lock is in the user's temporary folder ($lock)" \
     test "$(dirname "$lock")" = "$users_dir/Temp" -o "$(dirname "$lock")" = "$users_dir/AppData/Local/Temp"
@@ -109,7 +114,7 @@ screenshot windows-wine-dock-first-start.png
 
 # --- Second start: a warning, then the end with status 0.
 start_dock second
-if wait_for 30 test -n "$(x_window Aviso)"; then ok "a second start shows \"Aviso\""; else fail "a second start shows \"Aviso\""; fi
+if wait_for 30 x_window_shown Aviso; then ok "a second start shows \"Aviso\""; else fail "a second start shows \"Aviso\""; fi
 aviso=$(x_window Aviso)
 [ -n "$aviso" ] && xdotool windowactivate --sync "$aviso" key --clearmodifiers Return 2>/dev/null || true
 check "the second start ends with status 0" test "$(exit_status_of second)" = 0
@@ -172,7 +177,7 @@ win "$install_dir/Uninstall.exe" /S
 check "the uninstaller removes that Run value" bash -c "! '$WINE' reg query '$run_key' /v Zorvane >/dev/null 2>&1"
 win "$setup" /S
 "$WINESERVER" -w
-win reg add "$run_key" /v Zorvane /d '"C:\\Other\\zorvane.exe"' /f
+win reg add "$run_key" /v Zorvane /d '"C:\Other\zorvane.exe"' /f
 win "$install_dir/Uninstall.exe" /S
 "$WINESERVER" -w
 win reg query "$run_key" /v Zorvane || true
