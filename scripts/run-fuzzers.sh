@@ -29,7 +29,7 @@ build=$(cd "$1" && pwd)
 seconds=${2:-60}
 timeout=${FUZZ_TIMEOUT:-10}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-targets=(fuzz_config fuzz_catalogue fuzz_lock_file fuzz_usage_state fuzz_text_rules)
+targets=(fuzz_config fuzz_catalogue fuzz_lock_file fuzz_usage_state fuzz_text_rules fuzz_desktop_entry)
 # The targets that read JSON text may get inputs far beyond libFuzzer's
 # default cap of 4 KB, which keeps nesting shallow: deeply nested text is
 # what overflows a stack, and it takes room (100 000 levels are 200 KB).

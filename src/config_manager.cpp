@@ -169,8 +169,15 @@ bool ConfigManager::save_config()
         print_line(QStringLiteral("[ERROR] Não foi possível salvar as configurações: o arquivo existente não pôde ser lido"));
         return false;
     }
-    const std::string text = format_config(config, platform_line_break());
     QString error;
+    if (damaged_bytes_to_keep) {
+        if (!write_file_atomically(config_file + QStringLiteral(".bak"), *damaged_bytes_to_keep, error)) {
+            print_line(QStringLiteral("[ERROR] Não foi possível guardar uma cópia do arquivo corrompido: ") + error);
+            return false;
+        }
+        damaged_bytes_to_keep.reset();
+    }
+    const std::string text = format_config(config, platform_line_break());
     if (!write_file_atomically(config_file, QByteArray::fromStdString(text), error)) {
         print_line(QStringLiteral("[ERROR] Não foi possível salvar as configurações: ") + error);
         return false;

@@ -2,11 +2,13 @@
 
 #include "json_text.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -91,6 +93,12 @@ public:
     // every save: the file may hold the user's dock, and writing the map in
     // memory (defaults plus the edits since) would replace it.
     bool existing_file_unreadable = false;
+
+    // The bytes of a damaged config.json found while the program runs (a
+    // hand edit that does not parse). The next save first keeps them in
+    // config.json.bak, as a start does with a damaged file, and refuses to
+    // replace the file when that copy cannot be made.
+    std::optional<QByteArray> damaged_bytes_to_keep;
 
 private:
     int int_value(const char* key, int fallback) const;

@@ -1,6 +1,10 @@
 #include "dock.h"
 
 #include "base_path.h"
+#include "config_watcher.h"
+#include "dock_drop.h"
+#include "dock_menu.h"
+#include "dock_reorder.h"
 #include "dock_screen.h"
 #include "picture_variants.h"
 #include "program_button.h"
@@ -10,6 +14,7 @@
 #include "window_effects.h"
 
 #include <QBrush>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPainter>
@@ -98,6 +103,10 @@ Dock::Dock()
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(config->get_spacing());
     setLayout(layout);
+    reorder = new DockReorder(*this);
+    drop_target = new DockDropTarget(*this);
+    config_watcher = new ConfigWatcher(*config, this);
+    connect(config_watcher, &ConfigWatcher::reloaded, this, &Dock::config_reloaded);
     programs = config->get_programs();
     create_ui();
     update_position();
@@ -128,11 +137,16 @@ void Dock::create_ui()
 {
     // An entry that cannot be a button (possible only in a hand-edited file)
     // stays in the list but gets no button.
-    for (const ordered_json& entry : programs) {
+    for (std::size_t index = 0; index < programs.size(); ++index) {
+        const ordered_json& entry = programs[index];
         if (!is_dock_entry(entry))
             continue;
         const QString name = QString::fromStdString(entry["name"].get_ref<const std::string&>());
-        layout->addWidget(new ProgramButton(name, optional_text(entry, "path"), *config, optional_text(entry, "icon")));
+        auto* button = new ProgramButton(name, optional_text(entry, "path"), *config, optional_text(entry, "icon"));
+        button->entry_index = index;
+        layout->addWidget(button);
+        if (button->path)
+            reorder->watch(button);
     }
     auto* settings_button = new ProgramButton(QStringLiteral("Configurações"), QStringLiteral("settings"), *config,
                                               join_base_path(QStringLiteral("assets/settings_icon.png")));
@@ -153,6 +167,47 @@ void Dock::open_settings()
     }
     settings_window = std::make_unique<SettingsWindow>(*config, *this);
     settings_window->show();
+}
+
+std::vector<ProgramButton*> Dock::entry_buttons() const
+{
+    std::vector<ProgramButton*> buttons;
+    for (int i = 0; i < layout->count(); ++i) {
+        auto* button = qobject_cast<ProgramButton*>(layout->itemAt(i)->widget());
+        if (button && button->entry_index)
+            buttons.push_back(button);
+    }
+    return buttons;
+}
+
+std::vector<ButtonSpan> Dock::entry_button_spans() const
+{
+    std::vector<ButtonSpan> spans;
+    for (const ProgramButton* button : entry_buttons())
+        spans.push_back({button->x(), button->x() + button->width()});
+    return spans;
+}
+
+void Dock::entries_changed()
+{
+    update_ui();
+    if (settings_window)
+        settings_window->load_programs();
+}
+
+void Dock::config_reloaded()
+{
+    update_ui();
+    update();
+    update_always_on_top();
+    if (settings_window && settings_window->isVisible())
+        settings_window->reload_tabs();
+}
+
+void Dock::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* menu = new DockMenu(*this, qobject_cast<ProgramButton*>(childAt(event->pos())));
+    menu->open_at(event->globalPos());
 }
 
 void Dock::update_ui()

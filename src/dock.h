@@ -1,13 +1,19 @@
 #pragma once
 
 #include "config_manager.h"
+#include "dock_slots.h"
 
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
+class ConfigWatcher;
+class DockDropTarget;
+class DockReorder;
+class ProgramButton;
 class QHBoxLayout;
 class SettingsWindow;
 
@@ -46,6 +52,16 @@ public:
     void update_always_on_top();
     // Opens the settings window, or raises the one that is open.
     void open_settings();
+    // The row's buttons that stand for entries, left to right.
+    std::vector<ProgramButton*> entry_buttons() const;
+    // Their horizontal extents in the dock.
+    std::vector<ButtonSpan> entry_button_spans() const;
+    // Shows a change of the entries made on the dock itself (moved, dropped,
+    // removed): the row is rebuilt and an open settings window's list follows.
+    void entries_changed();
+    // Shows the settings loaded from a config.json changed outside the
+    // program: the row, the look, the stacking and an open settings window.
+    void config_reloaded();
 
     std::unique_ptr<ConfigManager> config;
     QHBoxLayout* layout = nullptr;
@@ -54,9 +70,15 @@ public:
     // The settings window last opened; a closed one is only hidden until the
     // next opening replaces it.
     std::unique_ptr<SettingsWindow> settings_window;
+    // Moving a button along the row, and files dropped onto the dock.
+    DockReorder* reorder = nullptr;
+    DockDropTarget* drop_target = nullptr;
+    // Loads config.json again when it is changed outside the program.
+    ConfigWatcher* config_watcher = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     int dock_entry_count();

@@ -137,8 +137,17 @@ QIcon ProgramButton::resolve_icon()
 {
     if (icon_path)
         return icon_with_variants(*icon_path);
-    if (path && !path->isEmpty())
+    if (path && !path->isEmpty()) {
+#ifndef Q_OS_WIN
+        // An application of the menu shows its own icon, not a file's.
+        if (path->endsWith(QLatin1String(".desktop"))) {
+            const QIcon application = desktop_file_icon(*path);
+            if (!application.isNull())
+                return application;
+        }
+#endif
         return icon_provider.icon(QFileInfo(*path));
+    }
     return QIcon();
 }
 

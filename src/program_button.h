@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 class ConfigManager;
@@ -49,6 +50,9 @@ public:
     QFileIconProvider& icon_provider;
     std::optional<QString> icon_path;
     QPropertyAnimation* animation = nullptr;
+    // The entry's place in the store's programs list; none for the settings
+    // button.
+    std::optional<std::size_t> entry_index;
 
 protected:
     void enterEvent(QEnterEvent* event) override;

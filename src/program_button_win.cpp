@@ -21,7 +21,7 @@ std::wstring error_text(DWORD code)
     return text;
 }
 
-std::wstring create_process(const wchar_t* application, std::wstring command_line)
+std::wstring create_process(const wchar_t* application, std::wstring command_line, DWORD* error = nullptr)
 {
     std::vector<wchar_t> writable(command_line.begin(), command_line.end());
     writable.push_back(L'\0');
@@ -29,8 +29,12 @@ std::wstring create_process(const wchar_t* application, std::wstring command_lin
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(application, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process))
-        return error_text(GetLastError());
+                        &process)) {
+        const DWORD code = GetLastError();
+        if (error)
+            *error = code;
+        return error_text(code);
+    }
     // The dock neither waits for nor watches what it starts.
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -120,7 +124,13 @@ std::wstring start_program_win(const std::wstring& path)
         return error_text(ERROR_PATH_NOT_FOUND);
     // The path is the program itself, quoted as its own first argument, so
     // that spaces in it never split it and nothing after it is run.
-    return create_process(path.c_str(), L"\"" + path + L"\"");
+    DWORD error = ERROR_SUCCESS;
+    const std::wstring result = create_process(path.c_str(), L"\"" + path + L"\"", &error);
+    // Not a program (a shortcut dropped from the desktop, a document): it
+    // opens the way Explorer opens it.
+    if (error == ERROR_BAD_EXE_FORMAT)
+        return shell_open_win(path);
+    return result;
 }
 
 std::wstring start_command_line_win(const std::wstring& program, const std::wstring& command_line)

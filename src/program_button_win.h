@@ -34,6 +34,8 @@ std::wstring open_path_win(const std::wstring& path);
 
 std::wstring open_windows_module_win(const std::wstring& module);
 std::wstring open_folder_win(const std::wstring& folder);
+// Starts the file at the path as a program; a file that is no program (a
+// shortcut, a document) is opened through the shell instead.
 std::wstring start_program_win(const std::wstring& path);
 
 // Starts a command line that runs `program` (a full path), without waiting

@@ -1,7 +1,11 @@
 #include "program_button_xdg.h"
 
+#include "desktop_entry.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -66,5 +70,69 @@ QString start_program_xdg(const QString& path)
 {
     if (path.isEmpty())
         return QStringLiteral("caminho vazio");
+    if (path.endsWith(QLatin1String(".desktop")) && QFileInfo(path).isFile())
+        return launch_desktop_file_xdg(path);
     return start_detached(path, {});
+}
+
+QStringList desktop_launcher_command(const QString& desktop_file, const QString& current_desktop,
+                                     const std::function<QString(const QString&)>& find_program)
+{
+    if (current_desktop.split(QLatin1Char(':')).contains(QLatin1String("KDE"), Qt::CaseInsensitive)) {
+        for (const char* name : {"kioclient", "kioclient5"}) {
+            const QString kioclient = find_program(QString::fromLatin1(name));
+            if (!kioclient.isEmpty())
+                return {kioclient, QStringLiteral("exec"), desktop_file};
+        }
+    }
+    const QString gio = find_program(QStringLiteral("gio"));
+    if (!gio.isEmpty())
+        return {gio, QStringLiteral("launch"), desktop_file};
+    return {};
+}
+
+QIcon desktop_file_icon(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString icon = DesktopEntry::parse(file.read(1024 * 1024)).value(QStringLiteral("Icon"));
+    if (icon.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(icon)) {
+        const QIcon image(icon);
+        return image.availableSizes().isEmpty() ? QIcon() : image;
+    }
+    return QIcon::hasThemeIcon(icon) ? QIcon::fromTheme(icon) : QIcon();
+}
+
+QString launch_desktop_file_xdg(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    QFile desktop_file(file);
+    if (!desktop_file.open(QIODevice::ReadOnly))
+        return desktop_file.errorString();
+    const QStringList launcher = desktop_launcher_command(file, qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                                                          [](const QString& name) {
+                                                              return QStandardPaths::findExecutable(name);
+                                                          });
+    if (!launcher.isEmpty())
+        return start_detached(launcher.first(), launcher.mid(1));
+
+    // No launcher of a desktop: the Exec line itself, never through a shell.
+    const DesktopEntry entry = DesktopEntry::parse(desktop_file.readAll());
+    const std::optional<QStringList> command =
+        split_exec(entry.value(QStringLiteral("Exec")), entry.localized_value(QStringLiteral("Name"), QLocale::system().name()),
+                   entry.value(QStringLiteral("Icon")), file);
+    if (!command || command->isEmpty())
+        return QStringLiteral("o arquivo %1 não tem uma linha Exec válida").arg(file);
+    QProcess process;
+    process.setProgram(command->first());
+    process.setArguments(command->mid(1));
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (entry.has(QStringLiteral("Path")))
+        process.setWorkingDirectory(entry.value(QStringLiteral("Path")));
+    if (!process.startDetached())
+        return process.errorString();
+    return {};
 }

@@ -2,6 +2,7 @@
 
 #include "add_program_dialog.h"
 #include "add_windows_module_dialog.h"
+#include "autostart.h"
 #include "base_path.h"
 #include "change_background_img_dialog.h"
 #include "change_separator_icon_dialog.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <curl/curlver.h>
 #include <nlohmann/json.hpp>
@@ -169,7 +171,14 @@ SettingsWindow::SettingsWindow(ConfigManager& config, Dock& dock)
     auto* layout = new QVBoxLayout;
     setLayout(layout);
     tab_widget = new QTabWidget;
+    build_tabs();
+    layout->addWidget(tab_widget);
 
+    setStyleSheet(QString::fromLatin1(SETTINGS_STYLE_SHEET));
+}
+
+void SettingsWindow::build_tabs()
+{
     icons_tab = new QWidget;
     create_icons_tab();
     position_tab = new QWidget;
@@ -183,9 +192,19 @@ SettingsWindow::SettingsWindow(ConfigManager& config, Dock& dock)
     tab_widget->addTab(position_tab, translate(QStringLiteral("Positioning")));
     tab_widget->addTab(customization_tab, translate(QStringLiteral("Customization")));
     tab_widget->addTab(general_tab, translate(QStringLiteral("General")));
-    layout->addWidget(tab_widget);
+}
 
-    setStyleSheet(QString::fromLatin1(SETTINGS_STYLE_SHEET));
+void SettingsWindow::reload_tabs()
+{
+    // Built afresh from the store, as a new window would be, on the same tab.
+    const int current = tab_widget->currentIndex();
+    while (tab_widget->count() > 0) {
+        QWidget* page = tab_widget->widget(0);
+        tab_widget->removeTab(0);
+        delete page;
+    }
+    build_tabs();
+    tab_widget->setCurrentIndex(current);
 }
 
 void SettingsWindow::create_icons_tab()
@@ -348,6 +367,12 @@ void SettingsWindow::create_general_tab()
     language_combo->setCurrentText(config.get_language());
     connect(language_combo, &QComboBox::currentTextChanged, this, &SettingsWindow::language_changed);
     layout->addWidget(language_combo);
+
+    // The system's own state, not a stored setting: a change made elsewhere shows.
+    start_at_login_checkbox = new QCheckBox(translate(QStringLiteral("Start at login")));
+    start_at_login_checkbox->setChecked(is_autostart_enabled());
+    connect(start_at_login_checkbox, &QCheckBox::toggled, this, &SettingsWindow::start_at_login_changed);
+    layout->addWidget(start_at_login_checkbox);
 
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
@@ -666,6 +691,15 @@ void SettingsWindow::language_changed(const QString& text)
     QMessageBox::information(this, translate(QStringLiteral("Restart Required")),
                              translate(QStringLiteral("The application needs to be restarted.")));
     reload_ui();
+}
+
+void SettingsWindow::start_at_login_changed(bool checked)
+{
+    if (set_autostart_enabled(checked))
+        return;
+    // Failed (and logged): the box goes back to what is really there.
+    const QSignalBlocker blocker(start_at_login_checkbox);
+    start_at_login_checkbox->setChecked(is_autostart_enabled());
 }
 
 void SettingsWindow::show_acknowledgements()

@@ -28,6 +28,10 @@ class SettingsWindow : public QDialog
 public:
     SettingsWindow(ConfigManager& config, Dock& dock);
 
+    // Shows what the store holds now, after config.json was changed outside
+    // the program.
+    void reload_tabs();
+
     void create_icons_tab();
     void create_position_tab();
     void create_customization_tab();
@@ -69,6 +73,7 @@ public:
 
     // General tab
     void language_changed(const QString& text);
+    void start_at_login_changed(bool checked);
     void show_acknowledgements();
     void reload_ui();
 
@@ -109,8 +114,10 @@ public:
     QComboBox* hover_effect_combo = nullptr;
 
     QComboBox* language_combo = nullptr;
+    QCheckBox* start_at_login_checkbox = nullptr;
 
 private:
+    void build_tabs();
     void run_add_sequence(const ordered_json& entry);
 };
 

@@ -1,8 +1,9 @@
 // The README's pictures, taken of the built program on a private X display
-// with a compositor: the dock, and the settings window on each of its four
-// tabs, in English and in Brazilian Portuguese; and the dock at 200 %. The settings window is
-// opened with a click on the dock and its tabs are switched with the
-// keyboard, from outside, as a user would. The PNGs go to
+// with a compositor: the dock, its right-click menu, and the settings window
+// on each of its four tabs, in English and in Brazilian Portuguese; and the
+// dock at 200 %. The settings window is opened with a click on the dock and
+// its tabs are switched with the keyboard, from outside, as a user would.
+// The PNGs go to
 // <build>/screenshots/<language>-<name>.png; `make screenshots` copies them
 // into docs/screenshots/.
 
@@ -297,6 +298,21 @@ void ScreenshotsOnX11::dock_and_settings_tabs()
     QCOMPARE(dock_picture.pixel(DOCK_MARGIN, DOCK_MARGIN), desktop);
     QVERIFY(colour_count(dock_picture) >= 16);
     QVERIFY(save(dock_picture, code, QStringLiteral("dock")));
+
+    // The dock's own menu, opened with a right-click on the first launcher.
+    const QPoint first_launcher(dock_geometry.x() + 10 + 21, dock_geometry.y() + 31);
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QString::number(first_launcher.x()),
+                            QString::number(first_launcher.y()), QStringLiteral("click"), QStringLiteral("3")}));
+    QRect menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = tools.popup_of(dock->pid())).isEmpty(), START_TIMEOUT_MS);
+    const QRect menu_area =
+        (dock_area | menu.adjusted(-DOCK_MARGIN, -DOCK_MARGIN, DOCK_MARGIN, DOCK_MARGIN)) & whole_screen;
+    const QImage menu_picture = settled_picture(menu_area, bare_desktop.copy(menu_area));
+    QVERIFY2(!menu_picture.isNull(), "the menu's picture never settled");
+    QVERIFY(colour_count(menu_picture) >= 16);
+    QVERIFY(save(menu_picture, code, QStringLiteral("dock-menu")));
+    QVERIFY(tools.type_keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(tools.popup_of(dock->pid()).isEmpty(), START_TIMEOUT_MS);
 
     // The settings window, with the title of the active language.
     const QPoint settings_button = settings_button_centre(dock_geometry);

@@ -22,6 +22,10 @@
 #include <optional>
 #include <unistd.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#endif
+
 // Sends everything written to standard output into a temporary file until
 // `finish` (or destruction), so that the program's log lines can be checked.
 class StdoutCapture
@@ -170,3 +174,50 @@ inline QString or_none(const std::optional<QString>& value)
 {
     return value ? *value : QStringLiteral("(no value)");
 }
+
+// Counts the saves of config.json since construction. Every save lands as a
+// complete file under that name, so the kernel reports one event per save,
+// at once and in order. Linux only (inotify); elsewhere count() is -1.
+class ConfigWrites
+{
+public:
+    explicit ConfigWrites(const QString& folder)
+    {
+#ifdef Q_OS_LINUX
+        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        watch = inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+#else
+        Q_UNUSED(folder);
+#endif
+    }
+    ~ConfigWrites()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+
+    // -1 when the folder could not be watched, so that no check of "no
+    // write" passes by accident.
+    int count()
+    {
+        if (watch < 0)
+            return -1;
+#ifdef Q_OS_LINUX
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(fd, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && qstrcmp(event->name, "config.json") == 0)
+                    ++seen;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+#endif
+        return seen;
+    }
+
+private:
+    int fd = -1;
+    int watch = -1;
+    int seen = 0;
+};

@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 68> SOURCE_TEXTS = {
+const std::array<const char*, 72> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -31,8 +31,8 @@ const std::array<const char*, 68> SOURCE_TEXTS = {
     "Background Image", "Choose Background Image", "Border Color:", "Hover Effect:", "Darken", "Enlarge",
     "Shrink",
     // General tab
-    "Language:", "Contact:", "This version is totally free to use", "Acknowledgements", "Restart Required",
-    "The application needs to be restarted.",
+    "Language:", "Start at login", "Contact:", "This version is totally free to use", "Acknowledgements",
+    "Restart Required", "The application needs to be restarted.",
     // Add Program dialog (also "Add Program")
     "Program Path", "Browse...", "Add", "Select Program", "Executables (*.exe)", "All Files (*)", "Empty Fields",
     "Please select a file.",
@@ -42,6 +42,8 @@ const std::array<const char*, 68> SOURCE_TEXTS = {
     "Error copying the file:",
     // Separator icon chooser
     "Choose Separator Icon", "Choose a new icon for the separator:", "Confirm",
+    // The dock's own menu
+    "Remove from Dock", "Dock Settings…", "Quit",
 };
 
 // Stored in English: the shown name goes back through un_translate.

@@ -31,46 +31,8 @@
 
 #include <functional>
 #include <map>
-#include <sys/inotify.h>
 
 namespace {
-
-// Counts the saves of config.json since construction. Every save lands as a
-// complete file under that name, so the kernel reports one event per save,
-// at once and in order.
-class ConfigWrites
-{
-public:
-    explicit ConfigWrites(const QString& folder)
-    {
-        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        watch = inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    ~ConfigWrites() { close(fd); }
-
-    // -1 when the folder could not be watched, so that no check of "no
-    // write" passes by accident.
-    int count()
-    {
-        if (watch < 0)
-            return -1;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t length; (length = read(fd, buffer, sizeof buffer)) > 0;) {
-            for (char* at = buffer; at < buffer + length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && qstrcmp(event->name, "config.json") == 0)
-                    ++seen;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return seen;
-    }
-
-private:
-    int fd = -1;
-    int watch = -1;
-    int seen = 0;
-};
 
 // Counts the paint events of a widget.
 class PaintCounter : public QObject
@@ -775,14 +737,15 @@ void TestSettingsTabs::about_area_in_the_active_language()
     QCoreApplication::processEvents();
 
     QLayout* layout = window.general_tab->layout();
-    QCOMPARE(layout->count(), 11);
+    QCOMPARE(layout->count(), 12);
     QCOMPARE(layout->itemAt(1)->widget(), window.language_combo);
-    auto* divider = qobject_cast<QFrame*>(layout->itemAt(2)->widget());
+    QCOMPARE(layout->itemAt(2)->widget(), window.start_at_login_checkbox);
+    auto* divider = qobject_cast<QFrame*>(layout->itemAt(3)->widget());
     QVERIFY(divider && !qobject_cast<QLabel*>(divider));
     QCOMPARE(divider->frameShape(), QFrame::HLine);
     QCOMPARE(divider->frameShadow(), QFrame::Sunken);
 
-    const int label_rows[] = {0, 3, 4, 5, 6, 7, 8, 9};
+    const int label_rows[] = {0, 4, 5, 6, 7, 8, 9, 10};
     for (int i = 0; i < 8; ++i) {
         auto* label = qobject_cast<QLabel*>(layout->itemAt(label_rows[i])->widget());
         QVERIFY2(label, qPrintable(QStringLiteral("row %1").arg(label_rows[i])));
@@ -790,12 +753,12 @@ void TestSettingsTabs::about_area_in_the_active_language()
         // Only the language label keeps the default alignment.
         QCOMPARE(label->alignment() == Qt::AlignCenter, label_rows[i] != 0);
     }
-    auto* address = qobject_cast<QLabel*>(layout->itemAt(7)->widget());
+    auto* address = qobject_cast<QLabel*>(layout->itemAt(8)->widget());
     QCOMPARE(address->textFormat() == Qt::RichText, false);
     QVERIFY(!Qt::mightBeRichText(address->text()));
     QVERIFY(!address->text().contains(QStringLiteral("://")));
 
-    auto* acknowledgements = qobject_cast<QPushButton*>(layout->itemAt(10)->widget());
+    auto* acknowledgements = qobject_cast<QPushButton*>(layout->itemAt(11)->widget());
     QVERIFY(acknowledgements);
     QCOMPARE(acknowledgements->text(), texts[8]);
     QCOMPARE(acknowledgements->width(), layout->contentsRect().width()); // as wide as the tab
@@ -871,7 +834,7 @@ void TestSettingsTabs::logo_from_the_assets()
     if (present)
         QVERIFY(write_png(base->filePath(QStringLiteral("assets/ostrel/logo_text.png")), QSize(120, 40), Qt::darkCyan));
     SettingsWindow& window = open_window();
-    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(4)->widget());
+    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(5)->widget());
     QVERIFY(logo);
     QCOMPARE(logo->alignment(), Qt::Alignment(Qt::AlignCenter));
     QCOMPARE(logo->pixmap().isNull(), !present);

@@ -501,6 +501,24 @@ public:
         return 0;
     }
 
+    // The shown window of a process that the window manager does not
+    // manage, such as an open menu; empty when there is none.
+    QRect popup_of(qint64 pid) const
+    {
+        const QByteArray found = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                 QStringLiteral("--pid"), QString::number(pid)});
+        const QList<quint32> managed = root_window_list("_NET_CLIENT_LIST");
+        for (const QByteArray& line : found.split('\n')) {
+            const quint32 window = line.trimmed().toUInt();
+            if (!window || managed.contains(window))
+                continue;
+            const WindowView view = view_of(window);
+            if (view.viewable && view.geometry.width() > 20)
+                return view.geometry;
+        }
+        return {};
+    }
+
     bool exists(quint32 window) const
     {
         return !run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)}).isEmpty();
@@ -590,9 +608,7 @@ public:
         return succeeds(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("50")} + keys);
     }
 
-    QString display;
-
-private:
+    // Runs xdotool with these arguments; true when it succeeded.
     bool succeeds(const QStringList& xdotool_arguments) const
     {
         QProcess process;
@@ -604,6 +620,9 @@ private:
             && process.exitCode() == 0;
     }
 
+    QString display;
+
+private:
     QHash<QString, QString> paths;
 };
 

@@ -3,7 +3,9 @@
 // MinGW and run under Wine by run_win32_checks.sh (or on Windows itself).
 // Prints one line per failed check and ends with the number of failures.
 
+#include "autostart_win.h"
 #include "base_path_win.h"
+#include "dock_menu_win.h"
 #include "program_button_win.h"
 #include "singleton_checker_win.h"
 #include "window_effects_win.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cwctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -310,6 +313,8 @@ int run_as_child()
     return 0;
 }
 
+bool write_text(const std::wstring& path, const std::string& text);
+
 void check_start_program(const std::wstring& scratch)
 {
     // A program in a folder with spaces, named with a space: the path must
@@ -328,6 +333,24 @@ void check_start_program(const std::wstring& scratch)
     const std::string expected = "\"" + narrow(program) + "\"\n" + narrow(folder) + "\n";
     const std::string got = read_text(report);
     check(got == expected, "start_program: command line and executable folder, got: " + got);
+
+    // A file that is no program opens with the program its type belongs to,
+    // as a shortcut dropped from the desktop does: here a type made for the
+    // check, whose "open" copies the file to a marker. (Wine reads file
+    // types from HKEY_CLASSES_ROOT only, not from the user's own classes.)
+    const std::wstring opened = scratch + L"\\opened.txt";
+    const std::wstring command = L"cmd.exe /c copy \"%1\" \"" + opened + L"\"";
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, L".zvcheck", nullptr, REG_SZ, L"ZorvaneCheckFile", sizeof(L"ZorvaneCheckFile"));
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, L"ZorvaneCheckFile\\shell\\open\\command", nullptr, REG_SZ, command.c_str(),
+                    static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    const std::wstring document = scratch + L"\\notes.zvcheck";
+    write_text(document, "not a program");
+    const std::wstring document_error = open_path_win(document);
+    check(document_error.empty(), "start_program: a document opens through its type (" + narrow(document_error) + ")");
+    check(wait_for_file(opened) && read_text(opened).rfind("not a program", 0) == 0,
+          "start_program: the document's program got the document");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"ZorvaneCheckFile");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L".zvcheck");
 
     const std::wstring missing = start_program_win(scratch + L"\\no such program.exe");
     check(!missing.empty(), "start_program: a missing program gives an error text (" + narrow(missing) + ")");
@@ -626,6 +649,139 @@ void check_icon_resource()
     }
 }
 
+// --- start at login and the dock's menu ------------------------------------
+
+// Runs a command line through cmd, its output into a file; the exit status.
+DWORD run_command(const std::wstring& command_line, const std::wstring& output, std::string& text)
+{
+    std::wstring full = L"cmd /c " + command_line + L" > \"" + output + L"\" 2>&1";
+    std::vector<wchar_t> writable(full.begin(), full.end());
+    writable.push_back(L'\0');
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return ~DWORD(0);
+    WaitForSingleObject(process.hProcess, 30000);
+    DWORD status = ~DWORD(0);
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    text = read_text(output);
+    return status;
+}
+
+const wchar_t RUN_KEY[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+struct CommandCase
+{
+    const char* name;
+    std::wstring command;
+    std::wstring program;
+};
+
+void check_autostart(const std::wstring& scratch)
+{
+    const CommandCase commands[] = {
+        {"quoted, with an argument", L"\"C:\\Program Files\\Zorvane\\zorvane.exe\" --quiet",
+         L"C:\\Program Files\\Zorvane\\zorvane.exe"},
+        {"unquoted, with spaces", L"C:\\Program Files\\Zorvane\\zorvane.exe --quiet",
+         L"C:\\Program Files\\Zorvane\\zorvane.exe"},
+        {"upper-case extension", L"C:\\Tools\\DOCK.EXE", L"C:\\Tools\\DOCK.EXE"},
+        {"leading blanks", L"  \"C:\\a b\\z.exe\"", L"C:\\a b\\z.exe"},
+        {"bare name", L"zorvane /x", L"zorvane"},
+        {"unterminated quote", L"\"C:\\a b\\z.exe", L"C:\\a b\\z.exe"},
+        {"empty", L"", L""},
+    };
+    for (const CommandCase& item : commands) {
+        const std::wstring program = command_program_win(item.command);
+        check(program == item.program,
+              std::string("autostart: program of a command, ") + item.name + ": \"" + narrow(program) + "\"");
+    }
+
+    const std::wstring self = own_path();
+    std::wstring upper = self;
+    for (wchar_t& c : upper)
+        c = static_cast<wchar_t>(towupper(c));
+    check(same_file_path_win(upper, self), "autostart: paths compare without case");
+    check(same_file_path_win(executable_folder_win() + L"\\.\\" + self.substr(self.find_last_of(L'\\') + 1), self),
+          "autostart: a path with a \".\" step is the same file");
+    check(!same_file_path_win(system_folder() + L"\\cmd.exe", self), "autostart: another program is not ours");
+
+    const std::wstring output = scratch + L"\\reg query.txt";
+    std::string text;
+    set_autostart_enabled_win(false);
+    check(!is_autostart_enabled_win(), "autostart: off at first");
+
+    std::wstring error = set_autostart_enabled_win(true);
+    check(error.empty(), "autostart: switched on (" + narrow(error) + ")");
+    const DWORD status = run_command(std::wstring(L"reg query ") + RUN_KEY + L" /v Zorvane", output, text);
+    check(status == 0, "autostart: reg query finds the value (status " + std::to_string(status) + ")");
+    check(text.find("Zorvane") != std::string::npos && text.find("REG_SZ") != std::string::npos
+              && text.find("\"" + narrow(self) + "\"") != std::string::npos,
+          "autostart: reg query shows REG_SZ with the quoted path of this program: " + text);
+    check(is_autostart_enabled_win(), "autostart: reads back as on");
+
+    // Written by another tool: the program's own path in another case is
+    // still this program; another program is not.
+    run_command(std::wstring(L"reg add ") + RUN_KEY + L" /v Zorvane /t REG_SZ /d \"" + upper + L"\" /f", output, text);
+    check(is_autostart_enabled_win(), "autostart: an upper-case path written by reg add counts as on");
+    // A value with an environment variable in it, as REG_EXPAND_SZ.
+    SetEnvironmentVariableW(L"ZORVANE_CHECK_FOLDER", executable_folder_win().c_str());
+    const std::wstring expandable =
+        L"\"%ZORVANE_CHECK_FOLDER%\\" + self.substr(self.find_last_of(L'\\') + 1) + L"\" --quiet";
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Zorvane",
+                    REG_EXPAND_SZ, expandable.c_str(), static_cast<DWORD>((expandable.size() + 1) * sizeof(wchar_t)));
+    check(is_autostart_enabled_win(), "autostart: a REG_EXPAND_SZ value naming this program counts as on");
+    run_command(std::wstring(L"reg add ") + RUN_KEY + L" /v Zorvane /t REG_SZ /d \"" + system_folder()
+                    + L"\\cmd.exe\" /f",
+                output, text);
+    check(!is_autostart_enabled_win(), "autostart: a value starting another program counts as off");
+
+    error = set_autostart_enabled_win(false);
+    check(error.empty(), "autostart: switched off (" + narrow(error) + ")");
+    check(run_command(std::wstring(L"reg query ") + RUN_KEY + L" /v Zorvane", output, text) != 0,
+          "autostart: reg query no longer finds the value");
+    check(set_autostart_enabled_win(false).empty(), "autostart: switching off twice is no error");
+    // The key itself and the other values of the user stay.
+    run_command(std::wstring(L"reg add ") + RUN_KEY + L" /v Other /t REG_SZ /d other.exe /f", output, text);
+    set_autostart_enabled_win(true);
+    set_autostart_enabled_win(false);
+    check(run_command(std::wstring(L"reg query ") + RUN_KEY + L" /v Other", output, text) == 0,
+          "autostart: another program's Run value stays");
+    run_command(std::wstring(L"reg delete ") + RUN_KEY + L" /v Other /f", output, text);
+}
+
+// Lets the window manager and Wine settle the focus.
+void pump_messages(int milliseconds)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    while (GetTickCount() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+}
+
+void check_take_foreground()
+{
+    const HWND other = make_window(0, WS_OVERLAPPEDWINDOW);
+    const HWND dock = make_window(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP);
+    ShowWindow(other, SW_SHOWNORMAL);
+    SetForegroundWindow(other);
+    ShowWindow(dock, SW_SHOWNOACTIVATE);
+    pump_messages(500);
+    check(GetForegroundWindow() == other, "menu: another window has the keyboard before the right-click");
+    take_foreground_win(id_of(dock));
+    pump_messages(500);
+    check(GetForegroundWindow() == dock, "menu: the no-activate dock takes the keyboard for its menu");
+    DestroyWindow(dock);
+    DestroyWindow(other);
+}
+
 std::wstring make_scratch_folder()
 {
     const std::wstring folder = temp_folder() + L"\\zorvane checks " + std::to_wstring(GetCurrentProcessId());
@@ -654,6 +810,8 @@ int main()
     check_open_exclusive(scratch);
     check_process_exists();
     check_icon_resource();
+    check_autostart(scratch);
+    check_take_foreground();
 
     std::printf("%d failed\n", failures);
     return failures == 0 ? 0 : 1;

@@ -1,0 +1,71 @@
+#include "dock_menu.h"
+
+#include "dock.h"
+#include "program_button.h"
+#include "translator.h"
+
+#include <QCoreApplication>
+
+#ifdef Q_OS_WIN
+#include "dock_menu_win.h"
+#endif
+
+const char* const DOCK_MENU_STYLE_SHEET = R"(
+QMenu { background-color: #1E1E1E; color: #FFFFFF; border: 1px solid #007ACC; padding: 4px; }
+QMenu::item { padding: 5px 20px; }
+QMenu::item:selected { background-color: #007ACC; }
+QMenu::item:disabled { color: #A0A0A0; }
+QMenu::separator { height: 1px; background: #3E3E3E; margin: 4px 6px; }
+)";
+
+QString menu_text(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+DockMenu::DockMenu(Dock& dock, const ProgramButton* button)
+    : QMenu(&dock)
+    , dock(dock)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setStyleSheet(QString::fromLatin1(DOCK_MENU_STYLE_SHEET));
+
+    // A launcher: a button with an entry and a path (a separator has none).
+    const ordered_json& programs = dock.config->get_programs();
+    if (button && button->entry_index && button->path && *button->entry_index < programs.size()) {
+        entry_index = button->entry_index;
+        entry = programs[*entry_index];
+        title_action = addAction(menu_text(button->name));
+        title_action->setEnabled(false);
+        remove_action = addAction(translate(QStringLiteral("Remove from Dock")));
+        connect(remove_action, &QAction::triggered, this, &DockMenu::remove_entry);
+        addSeparator();
+    }
+    settings_action = addAction(translate(QStringLiteral("Dock Settings…")));
+    connect(settings_action, &QAction::triggered, &dock, &Dock::open_settings);
+    quit_action = addAction(translate(QStringLiteral("Quit")));
+    // The normal end: the event loop returns 0 and the lock file goes at exit.
+    connect(quit_action, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void DockMenu::open_at(QPoint position)
+{
+#ifdef Q_OS_WIN
+    // The dock never takes the focus by a click; without it, the keys would
+    // go to another program while the menu is open.
+    take_foreground_win(dock.winId());
+#endif
+    popup(position);
+}
+
+void DockMenu::remove_entry()
+{
+    ordered_json& programs = dock.config->get_programs();
+    // Removes the entry only if the list still holds it where it was.
+    if (!entry_index || *entry_index >= programs.size() || programs[*entry_index] != entry)
+        return;
+    dock.config->remove_program(programs[*entry_index]);
+    dock.config->save_config();
+    dock.entries_changed();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "config_manager.h"
+
+#include <QMenu>
+#include <QPoint>
+
+#include <cstddef>
+#include <optional>
+
+class Dock;
+class ProgramButton;
+
+// The menu of a right-click on the dock. On a launcher button it is headed
+// by the entry's name and offers to remove that entry; everywhere it opens
+// the settings window or quits the program.
+class DockMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    // `button` is the button under the pointer, or null for the background.
+    DockMenu(Dock& dock, const ProgramButton* button);
+
+    // Shows the menu at a screen position; it deletes itself once closed.
+    void open_at(QPoint position);
+
+    Dock& dock;
+    QAction* title_action = nullptr;  // the entry's name, disabled; none off a launcher
+    QAction* remove_action = nullptr; // none off a launcher
+    QAction* settings_action = nullptr;
+    QAction* quit_action = nullptr;
+
+private:
+    void remove_entry();
+
+    // The entry as it was when the menu opened, and its place in the list.
+    std::optional<std::size_t> entry_index;
+    ordered_json entry;
+};
+
+// A text shown as it is in a menu entry: "&" would otherwise mark a mnemonic.
+QString menu_text(const QString& text);
+
+// The dark look of the dock's menu.
+extern const char* const DOCK_MENU_STYLE_SHEET;

@@ -1,0 +1,150 @@
+#include "dock_reorder.h"
+
+#include "dock.h"
+#include "dock_slots.h"
+#include "program_button.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+DockReorder::DockReorder(Dock& dock)
+    : QObject(&dock)
+    , dock(dock)
+{
+}
+
+void DockReorder::watch(ProgramButton* button)
+{
+    button->installEventFilter(this);
+}
+
+bool DockReorder::moving() const
+{
+    return !lifted.isNull();
+}
+
+bool DockReorder::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<ProgramButton*>(watched);
+    if (!button)
+        return false;
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseMove
+        && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // Positions in the dock, from the button's own: the window system's
+    // coordinates of the event, never the dock's remembered place on the
+    // screen, which Qt does not always know right after the start.
+    const QPoint position = button->mapTo(&dock, mouse->position().toPoint());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton && !moving()) {
+            pressed = button;
+            press_position = position;
+        }
+        return false;
+    case QEvent::MouseMove:
+        if (moving()) {
+            follow(position);
+            return true;
+        }
+        if (pressed == button && (mouse->buttons() & Qt::LeftButton)
+            && (position - press_position).manhattanLength() >= QApplication::startDragDistance()) {
+            lift(button);
+            follow(position);
+            return true;
+        }
+        return false;
+    default: // the release
+        if (mouse->button() != Qt::LeftButton)
+            return moving();
+        pressed = nullptr;
+        if (!moving())
+            return false; // a click: the button launches as always
+        drop(position);
+        return true;
+    }
+}
+
+void DockReorder::lift(ProgramButton* button)
+{
+    // No click at the release: the button is no longer pressed.
+    button->setDown(false);
+    const std::vector<ProgramButton*> row = dock.entry_buttons();
+    const auto found = std::find(row.begin(), row.end(), button);
+    if (found == row.end())
+        return;
+    lifted_row_index = static_cast<std::size_t>(found - row.begin());
+    button_entries.clear();
+    for (const ProgramButton* entry_button : row)
+        button_entries.push_back(*entry_button->entry_index);
+    origin_slot = slot = static_cast<int>(lifted_row_index);
+
+    // A gap of the button's size takes its place, so the row keeps its layout.
+    gap = new QWidget;
+    gap->setFixedSize(button->size());
+    delete dock.layout->replaceWidget(button, gap); // the button's old item is ours
+    dock.layout->activate();
+    grab_x = press_position.x() - button->x();
+    lifted = button;
+    button->raise();
+}
+
+void DockReorder::follow(QPoint local)
+{
+    if (!moving())
+        return;
+    // It stays within the row, left of the settings button.
+    const QWidget* settings_button = dock.layout->itemAt(dock.layout->count() - 1)->widget();
+    const int row_left = dock.layout->contentsMargins().left();
+    const int row_right = settings_button ? settings_button->x() - lifted->width() : dock.width() - lifted->width();
+    const int x = std::clamp(local.x() - grab_x, row_left, std::max(row_left, row_right));
+    lifted->move(x, lifted->y());
+    // Off the dock the gap goes home: a release there changes nothing.
+    if (!dock.rect().contains(local))
+        place_gap(origin_slot);
+    else
+        place_gap(slot_at(dock.entry_button_spans(), local.x()));
+}
+
+void DockReorder::place_gap(int new_slot)
+{
+    if (new_slot == slot)
+        return;
+    slot = new_slot;
+    dock.layout->removeWidget(gap);
+    const std::vector<ProgramButton*> others = dock.entry_buttons();
+    // Before the button now at that slot, or before the settings button.
+    const int layout_index = static_cast<std::size_t>(slot) < others.size()
+        ? dock.layout->indexOf(others[static_cast<std::size_t>(slot)])
+        : dock.layout->count() - 1;
+    dock.layout->insertWidget(layout_index, gap);
+    dock.layout->activate();
+    lifted->raise();
+}
+
+void DockReorder::drop(QPoint local)
+{
+    ProgramButton* button = lifted;
+    lifted = nullptr;
+    if (!gap)
+        return;
+    const bool on_dock = dock.rect().contains(local);
+    bool moved = false;
+    if (on_dock)
+        moved = move_entry_to_slot(dock.config->get_programs(), button_entries, lifted_row_index, slot);
+    if (moved) {
+        dock.config->save_config();
+        // The row is rebuilt once this button's event is over: it is one of
+        // the buttons that go.
+        QTimer::singleShot(0, &dock, [target = &dock] { target->entries_changed(); });
+    }
+    // Back into the row until then, or for good.
+    delete dock.layout->replaceWidget(gap, button);
+    delete gap;
+    dock.layout->activate();
+}

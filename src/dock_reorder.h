@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <cstddef>
+#include <vector>
+
+class Dock;
+class ProgramButton;
+class QWidget;
+
+// Moving a launcher button along the dock's row with the mouse. A press
+// that moves at least Qt's drag distance lifts the button: it follows the
+// pointer, and a gap shows where it will go. Released over the dock, the
+// entry takes that place (one save); released elsewhere, nothing changes.
+// A shorter press stays a click.
+class DockReorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DockReorder(Dock& dock);
+
+    // Lets a launcher button of the row be moved.
+    void watch(ProgramButton* button);
+    // Whether a button is being moved now.
+    bool moving() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Dock& dock;
+
+private:
+    void lift(ProgramButton* button);
+    // Positions are in the dock's own coordinates.
+    void follow(QPoint position);
+    void drop(QPoint position);
+    void place_gap(int slot);
+
+    QPointer<ProgramButton> pressed;
+    QPoint press_position; // in the dock
+    QPointer<ProgramButton> lifted;
+    QPointer<QWidget> gap;
+    int grab_x = 0; // where in the button the pointer holds it
+    std::size_t lifted_row_index = 0;
+    std::vector<std::size_t> button_entries; // list index of each entry button, as lifted
+    int origin_slot = 0;
+    int slot = 0;
+};

@@ -1,0 +1,380 @@
+// What a user does on the dock itself, with the real pointer and keyboard
+// (xdotool) on Xvfb with openbox: the right-click menu, moving a launcher
+// along the row, and dropping files from another program's window.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+#ifdef ZORVANE_X11
+#include "support.h"
+#include "x11_session.h"
+
+namespace {
+
+const QString DOCK_TITLE = QStringLiteral("Zorvane");
+const QString SETTINGS_TITLE = QStringLiteral("Ostrel Zorvane - Dock Settings");
+constexpr int BUTTON = 42; // button edge of the default icon size
+constexpr int STEP = 52;   // button edge and spacing
+
+std::string program_entry(const QString& name, const QString& path)
+{
+    return nlohmann::json{{"name", name.toStdString()}, {"path", path.toStdString()}}.dump();
+}
+
+// The entry names of config.json, in order.
+QStringList stored_names(const QString& config_file)
+{
+    const auto config = nlohmann::ordered_json::parse(file_bytes(config_file).toStdString(), nullptr, false);
+    QStringList names;
+    if (config.is_object() && config.contains("programs") && config["programs"].is_array())
+        for (const auto& entry : config["programs"])
+            names << QString::fromStdString(entry.value("name", std::string("?")));
+    return names;
+}
+
+} // namespace
+
+class DockActionsOnX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void menu_removes_an_entry_from_the_keyboard();
+    void menu_closed_with_escape_changes_nothing();
+    void menu_opens_the_settings_window();
+    void menu_quits_the_normal_way();
+    void drag_moves_a_launcher_data();
+    void drag_moves_a_launcher();
+    void files_dropped_from_another_program();
+    void drops_of_anything_else_are_refused_data();
+    void drops_of_anything_else_are_refused();
+
+private:
+    // Starts the dock with entries A, B and C (A runs the marker script).
+    void start_dock(const std::string& more_entries = {});
+    QRect dock_now();
+    QPoint button_centre(int index) const;
+    QRect popup_menu();
+    bool right_click(QPoint at);
+    // Presses at `from`, moves to `to` in small steps, releases there.
+    bool drag(QPoint from, QPoint to);
+    QString write_script(const QString& name, const QString& marker);
+
+    XSession session;
+    XTools tools;
+    std::unique_ptr<ProgramHome> home;
+    std::unique_ptr<ProgramRun> dock;
+    QRect dock_geometry;
+    QString marker;
+};
+
+void DockActionsOnX11::initTestCase()
+{
+    const QString missing = x_test_programs_missing(tools);
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
+             "the dock is not built in " ZORVANE_BIN_DIR);
+    const QString error = session.start(1024, 768);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    tools.display = session.display;
+}
+
+void DockActionsOnX11::cleanupTestCase()
+{
+    session.stop();
+}
+
+void DockActionsOnX11::init()
+{
+    home = std::make_unique<ProgramHome>();
+    QVERIFY(home->valid());
+    marker = home->filePath(QStringLiteral("launched"));
+}
+
+void DockActionsOnX11::cleanup()
+{
+    tools.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    if (dock) {
+        if (QTest::currentTestFailed())
+            dock->report("dock");
+        dock.reset();
+    }
+    home.reset();
+}
+
+QString DockActionsOnX11::write_script(const QString& name, const QString& target)
+{
+    const QString path = home->filePath(name);
+    TempHome::write_file(path, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(target).toUtf8());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+void DockActionsOnX11::start_dock(const std::string& more_entries)
+{
+    const std::string entries = program_entry(QStringLiteral("A"), write_script(QStringLiteral("a.sh"), marker)) + ", "
+        + program_entry(QStringLiteral("B"), QStringLiteral("/bin/true")) + ", "
+        + program_entry(QStringLiteral("C"), QStringLiteral("/bin/true")) + more_entries;
+    QVERIFY(home->write_config(HandWrittenConfig{.programs = "[" + entries + "]"}.bytes()));
+    dock = std::make_unique<ProgramRun>();
+    dock->start(session.display, *home);
+    QVERIFY(dock->started());
+    QTRY_VERIFY_WITH_TIMEOUT(!dock_now().isEmpty(), START_TIMEOUT_MS);
+}
+
+// The dock's window as it is now; empty while it is not shown.
+QRect DockActionsOnX11::dock_now()
+{
+    const quint32 window = tools.managed_window_of(dock->pid(), DOCK_TITLE);
+    if (!window)
+        return {};
+    const WindowView view = tools.view_of(window);
+    dock_geometry = view.viewable ? view.geometry : QRect();
+    return dock_geometry;
+}
+
+QPoint DockActionsOnX11::button_centre(int index) const
+{
+    return {dock_geometry.x() + 10 + index * STEP + BUTTON / 2, dock_geometry.y() + 31};
+}
+
+// The dock's open menu, or an empty rectangle.
+QRect DockActionsOnX11::popup_menu()
+{
+    return tools.popup_of(dock->pid());
+}
+
+bool DockActionsOnX11::right_click(QPoint at)
+{
+    return tools.succeeds({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("3")});
+}
+
+bool DockActionsOnX11::drag(QPoint from, QPoint to)
+{
+    auto xdotool = [&](const QStringList& arguments) { return tools.succeeds(arguments); };
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                  QStringLiteral("mousedown"), QStringLiteral("1")}))
+        return false;
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        if (!xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}))
+            return false;
+        QTest::qWait(40);
+    }
+    QTest::qWait(200);
+    return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+void DockActionsOnX11::menu_removes_an_entry_from_the_keyboard()
+{
+    start_dock();
+    QCOMPARE(dock_geometry.size(), QSize(218, 62));
+    QVERIFY(right_click(button_centre(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup_menu().isEmpty(), START_TIMEOUT_MS);
+    // The first entry that can be chosen is "Remove from Dock", below B's title.
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "C"}), START_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(dock_now().size(), QSize(166, 62), START_TIMEOUT_MS);
+    QVERIFY(popup_menu().isEmpty());
+    QVERIFY(dock->running());
+}
+
+void DockActionsOnX11::menu_closed_with_escape_changes_nothing()
+{
+    start_dock();
+    const QByteArray before = content_and_mtime(home->config_file());
+    QVERIFY(right_click(button_centre(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup_menu().isEmpty(), START_TIMEOUT_MS);
+    QVERIFY(tools.type_keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(popup_menu().isEmpty(), START_TIMEOUT_MS);
+    QVERIFY(!QFileInfo::exists(marker)); // the right-click launched nothing
+
+    // The left click launches as before.
+    QVERIFY(tools.click_at(button_centre(0).x(), button_centre(0).y()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), START_TIMEOUT_MS);
+    QCOMPARE(content_and_mtime(home->config_file()), before);
+}
+
+void DockActionsOnX11::menu_opens_the_settings_window()
+{
+    start_dock();
+    const QPoint settings_button = settings_button_centre(dock_geometry);
+    QVERIFY(right_click(settings_button));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup_menu().isEmpty(), START_TIMEOUT_MS);
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    quint32 window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = tools.managed_window_of(dock->pid(), SETTINGS_TITLE)) != 0, START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(window).viewable, START_TIMEOUT_MS);
+}
+
+void DockActionsOnX11::menu_quits_the_normal_way()
+{
+    start_dock();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(home->lock_file()), START_TIMEOUT_MS);
+    const QByteArray config_before = content_and_mtime(home->config_file());
+
+    // On the background above the row, and "Quit" chosen with the mouse: the
+    // second of the menu's two entries ("Dock Settings…", "Quit") inside its
+    // 4-pixel edge.
+    QVERIFY(right_click(QPoint(dock_geometry.x() + 5 + STEP, dock_geometry.y() + 4)));
+    QRect menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = popup_menu()).isEmpty(), START_TIMEOUT_MS);
+    const int entry_height = (menu.height() - 8) / 2;
+    QVERIFY(tools.click_at(menu.center().x(), menu.y() + 4 + entry_height + entry_height / 2));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!dock->running(), START_TIMEOUT_MS);
+    QCOMPARE(dock->exit_code(), 0);
+    QVERIFY(!QFileInfo::exists(home->lock_file()));
+    QVERIFY(dock->output_lines().contains(QStringLiteral("[INFO] Removendo arquivo de lock: ") + home->lock_file()));
+    QCOMPARE(content_and_mtime(home->config_file()), config_before);
+}
+
+void DockActionsOnX11::drag_moves_a_launcher_data()
+{
+    QTest::addColumn<int>("to_x"); // from A's centre, in pixels
+    QTest::addColumn<int>("to_y");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<bool>("launched");
+
+    QTest::newRow("to the end") << 2 * STEP + 8 << 0 << QStringList{"B", "C", "A"} << false;
+    QTest::newRow("one place on") << STEP + 8 << 0 << QStringList{"B", "A", "C"} << false;
+    QTest::newRow("released above the dock") << 2 * STEP << -90 << QStringList{"A", "B", "C"} << false;
+    QTest::newRow("less than the drag distance: a click") << 4 << 2 << QStringList{"A", "B", "C"} << true;
+}
+
+void DockActionsOnX11::drag_moves_a_launcher()
+{
+    QFETCH(int, to_x);
+    QFETCH(int, to_y);
+    QFETCH(QStringList, order);
+    QFETCH(bool, launched);
+
+    start_dock();
+    const QByteArray before = content_and_mtime(home->config_file());
+    ConfigWrites writes(home->config_folder());
+    const QPoint from = button_centre(0);
+    QVERIFY(drag(from, from + QPoint(to_x, to_y)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), order, START_TIMEOUT_MS);
+    if (order == QStringList{"A", "B", "C"}) {
+        QTest::qWait(300);
+        QCOMPARE(content_and_mtime(home->config_file()), before);
+    } else {
+        QCOMPARE(writes.count(), 1);
+    }
+    if (launched) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), START_TIMEOUT_MS);
+        return;
+    }
+    QVERIFY(!QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 500));
+    // The row shows the new order: A's button is where the list has it.
+    QCOMPARE(dock_now().size(), QSize(218, 62));
+    const QPoint a = button_centre(int(order.indexOf(QStringLiteral("A"))));
+    QVERIFY(tools.click_at(a.x(), a.y()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), START_TIMEOUT_MS);
+}
+
+void DockActionsOnX11::files_dropped_from_another_program()
+{
+    QDir(home->path()).mkpath(QStringLiteral("Work Folder"));
+    const QString tool = write_script(QStringLiteral("tool.sh"), home->filePath(QStringLiteral("tool-ran")));
+    const QString application_marker = home->filePath(QStringLiteral("application-ran"));
+    const QString application = home->filePath(QStringLiteral("editor.desktop"));
+    TempHome::write_file(application, QStringLiteral("[Desktop Entry]\nType=Application\nName=Text Editor\n"
+                                                     "Exec=\"%1\" %F\n")
+                                          .arg(write_script(QStringLiteral("editor.sh"), application_marker))
+                                          .toUtf8());
+    start_dock();
+    ConfigWrites writes(home->config_folder());
+
+    ChildProcess source;
+    QVERIFY(source.start({QStringLiteral(ZORVANE_DRAG_SOURCE),
+                          QUrl::fromLocalFile(home->filePath(QStringLiteral("Work Folder"))).toString(),
+                          QUrl::fromLocalFile(tool).toString(), QUrl::fromLocalFile(application).toString()},
+                         session.environment() << QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                         home->filePath(QStringLiteral("drag-source.log"))));
+    quint32 source_window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((source_window = tools.managed_windows_named(QStringLiteral("drag source")).value(0)) != 0,
+                             START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(source_window).viewable, START_TIMEOUT_MS);
+
+    // Onto the dock, just right of B's centre: between B and C.
+    QVERIFY(drag(tools.view_of(source_window).geometry.center(), button_centre(1) + QPoint(6, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(file_bytes(home->filePath(QStringLiteral("drag-source.log"))).contains("result: "),
+                             START_TIMEOUT_MS);
+    // Linked, never moved: a file manager deletes what it has moved.
+    QVERIFY(file_bytes(home->filePath(QStringLiteral("drag-source.log"))).contains("result: link"));
+
+    const QStringList order = {"A", "B", "Work Folder", "tool", "Text Editor", "C"};
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), order, START_TIMEOUT_MS);
+    QCOMPARE(writes.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dock_now().size(), QSize(62 + 6 * STEP, 62), START_TIMEOUT_MS);
+
+    // The menu's application starts through the desktop's launcher.
+    QVERIFY(tools.click_at(button_centre(4).x(), button_centre(4).y()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(application_marker), START_TIMEOUT_MS);
+    QVERIFY(QFileInfo::exists(tool)); // dropped, not moved
+}
+
+void DockActionsOnX11::drops_of_anything_else_are_refused_data()
+{
+    QTest::addColumn<QStringList>("carried");
+
+    QTest::newRow("web link") << QStringList{"https://example.com/tool.sh"};
+    QTest::newRow("plain text") << QStringList{"--text", "some words"};
+}
+
+void DockActionsOnX11::drops_of_anything_else_are_refused()
+{
+    QFETCH(QStringList, carried);
+    start_dock();
+    const QByteArray before = content_and_mtime(home->config_file());
+
+    ChildProcess source;
+    QVERIFY(source.start(QStringList{QStringLiteral(ZORVANE_DRAG_SOURCE)} + carried,
+                         session.environment() << QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                         home->filePath(QStringLiteral("drag-source.log"))));
+    quint32 source_window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((source_window = tools.managed_windows_named(QStringLiteral("drag source")).value(0)) != 0,
+                             START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(source_window).viewable, START_TIMEOUT_MS);
+    QVERIFY(drag(tools.view_of(source_window).geometry.center(), button_centre(1) + QPoint(6, 0)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(file_bytes(home->filePath(QStringLiteral("drag-source.log"))).contains("result: "),
+                             START_TIMEOUT_MS);
+    QVERIFY(file_bytes(home->filePath(QStringLiteral("drag-source.log"))).contains("result: ignore"));
+    QTest::qWait(300);
+    QCOMPARE(content_and_mtime(home->config_file()), before);
+    QCOMPARE(dock_now().size(), QSize(218, 62));
+}
+
+#else // ZORVANE_X11
+
+class DockActionsOnX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QSKIP("built without X11 support"); }
+};
+
+#endif // ZORVANE_X11
+
+QTEST_GUILESS_MAIN(DockActionsOnX11)
+#include "e2e_dock_actions.moc"

@@ -1,0 +1,154 @@
+// The dock's right-click menu, opened through the dock's own context-menu
+// event on each kind of place.
+
+#include "dock.h"
+#include "dock_menu.h"
+#include "program_button.h"
+#include "settings_fixture.h"
+#include "support.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QtTest>
+
+namespace {
+
+// Entries at places 1 and 3 are equal in every field.
+const QByteArray CONFIG = R"({"icon_size": 32, "spacing": 10, "programs": [
+    {"name": "Tom & Jerry", "path": "/bin/true"},
+    {"name": "Twin", "path": "/bin/false"},
+    {"name": "Separador", "path": null, "type": "separator"},
+    {"name": "Twin", "path": "/bin/false"}
+]})";
+
+QStringList action_texts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("---")
+                                        : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
+    return texts;
+}
+
+QStringList entry_names(const ordered_json& programs)
+{
+    QStringList names;
+    for (const ordered_json& entry : programs)
+        names << QString::fromStdString(entry["name"].get<std::string>());
+    return names;
+}
+
+} // namespace
+
+class TestDockMenu : public QObject, public SettingsFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void entries_by_place_data();
+    void entries_by_place();
+    void remove_takes_that_entry_only();
+    void settings_entry_opens_the_window();
+
+private:
+    // Right-clicks the dock at a point of its own; the menu that opened.
+    DockMenu* right_click(QPoint position);
+    QPoint centre_of_entry_button(std::size_t row_index);
+};
+
+void TestDockMenu::init()
+{
+    set_up();
+    home->write_config(CONFIG);
+    dock = std::make_unique<Dock>();
+    QVERIFY(QTest::qWaitForWindowExposed(dock.get()));
+}
+
+void TestDockMenu::cleanup()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    tear_down();
+}
+
+DockMenu* TestDockMenu::right_click(QPoint position)
+{
+    // Sent to the widget under the pointer, as the window system does; the
+    // dock gets it when the button does not take it.
+    QWidget* target = dock->childAt(position);
+    if (!target)
+        target = dock.get();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFrom(dock.get(), position),
+                            dock->mapToGlobal(position));
+    QApplication::sendEvent(target, &event);
+    return qobject_cast<DockMenu*>(QApplication::activePopupWidget());
+}
+
+QPoint TestDockMenu::centre_of_entry_button(std::size_t row_index)
+{
+    return dock->entry_buttons().at(row_index)->geometry().center();
+}
+
+void TestDockMenu::entries_by_place_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("entries");
+
+    const QStringList general = {"Dock Settings…", "Quit"};
+    QTest::newRow("launcher") << "launcher" << (QStringList{"Tom && Jerry (off)", "Remove from Dock", "---"} + general);
+    QTest::newRow("separator") << "separator" << general;
+    QTest::newRow("settings button") << "settings" << general;
+    QTest::newRow("background") << "background" << general;
+}
+
+void TestDockMenu::entries_by_place()
+{
+    QFETCH(QString, place);
+    QFETCH(QStringList, entries);
+    QPoint position(dock->width() / 2, 3); // the margin above the row
+    if (place == QLatin1String("launcher"))
+        position = centre_of_entry_button(0);
+    else if (place == QLatin1String("separator"))
+        position = centre_of_entry_button(2);
+    else if (place == QLatin1String("settings"))
+        position = dock->layout->itemAt(dock->layout->count() - 1)->widget()->geometry().center();
+
+    DockMenu* menu = right_click(position);
+    QVERIFY(menu);
+    QCOMPARE(action_texts(*menu), entries);
+    QVERIFY(menu->isVisible());
+}
+
+void TestDockMenu::remove_takes_that_entry_only()
+{
+    SettingsWindow& window = open_window();
+    ConfigWrites writes(home->config_folder());
+    DockMenu* menu = right_click(centre_of_entry_button(3)); // the second "Twin"
+    QVERIFY(menu && menu->remove_action);
+    QCOMPARE(menu->title_action->text(), QStringLiteral("Twin"));
+    menu->remove_action->trigger();
+
+    const QStringList remaining = {"Tom & Jerry", "Twin", "Separador"};
+    QCOMPARE(entry_names(dock->config->get_programs()), remaining);
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(entry_names(ordered_json::parse(config_bytes())["programs"]), remaining);
+    QCOMPARE(dock->entry_buttons().size(), std::size_t(3));
+    QCOMPARE(dock->entry_buttons().at(1)->name, QStringLiteral("Twin"));
+    QCOMPARE(window.program_list->count(), 3);
+    QCOMPARE(window.program_list->item(1)->text(), QStringLiteral("Twin"));
+}
+
+void TestDockMenu::settings_entry_opens_the_window()
+{
+    DockMenu* menu = right_click(centre_of_entry_button(0));
+    QVERIFY(menu);
+    menu->settings_action->trigger();
+    QVERIFY(dock->settings_window && dock->settings_window->isVisible());
+}
+
+QTEST_MAIN(TestDockMenu)
+#include "test_dock_menu.moc"
