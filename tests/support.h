@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QListWidget>
 #include <QSize>
 #include <QString>
@@ -45,13 +46,19 @@ public:
     // Restores standard output and returns the lines written meanwhile.
     QStringList finish()
     {
-        if (saved >= 0) {
+        if (capturing) {
+            capturing = false;
             std::fflush(stdout);
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-            saved = -1;
+            // A Windows program started without a console has no standard
+            // output to go back to.
+            if (saved >= 0) {
+                dup2(saved, STDOUT_FILENO);
+                close(saved);
+            } else {
+                close(STDOUT_FILENO);
+            }
             QFile file(path);
-            file.open(QIODevice::ReadOnly);
+            file.open(QIODevice::ReadOnly | QIODevice::Text);
             const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             // Messages of Qt and of the test framework are not the program's log.
             for (const QString& line : lines) {
@@ -69,6 +76,7 @@ private:
     QTemporaryDir dir;
     QString path;
     int saved = -1;
+    bool capturing = true;
     QStringList captured;
 };
 
@@ -79,13 +87,31 @@ class TempHome
 public:
     TempHome()
     {
-        previous = qgetenv("HOME");
+        for (const char* name : HOME_VARIABLES)
+            previous.append(qgetenv(name));
         qputenv("HOME", dir.path().toUtf8());
+#ifdef Q_OS_WIN
+        // Windows programs find the user's folders through these instead.
+        qputenv("USERPROFILE", dir.path().toUtf8());
+        qputenv("APPDATA", dir.filePath(QStringLiteral("AppData/Roaming")).toUtf8());
+        qputenv("LOCALAPPDATA", dir.filePath(QStringLiteral("AppData/Local")).toUtf8());
+#endif
     }
-    ~TempHome() { qputenv("HOME", previous); }
+    ~TempHome()
+    {
+        for (int i = 0; i < previous.size(); ++i)
+            qputenv(HOME_VARIABLES[i], previous[i]);
+    }
 
     QString path() const { return dir.path(); }
-    QString config_folder() const { return dir.filePath(QStringLiteral(".config/OstrelSoftware-Zorvane")); }
+    QString config_folder() const
+    {
+#ifdef Q_OS_WIN
+        return dir.filePath(QStringLiteral("AppData/Roaming/OstrelSoftware-Zorvane"));
+#else
+        return dir.filePath(QStringLiteral(".config/OstrelSoftware-Zorvane"));
+#endif
+    }
     QString config_file() const { return config_folder() + QStringLiteral("/config.json"); }
 
     // Writes config.json before the store is made.
@@ -111,9 +137,20 @@ public:
     }
 
 private:
+    static constexpr const char* HOME_VARIABLES[] = {"HOME", "USERPROFILE", "APPDATA", "LOCALAPPDATA"};
     QTemporaryDir dir;
-    QByteArray previous;
+    QList<QByteArray> previous;
 };
+
+// A text file as the program writes it on this platform: CR LF line breaks on
+// Windows, LF elsewhere.
+inline QByteArray written_text(QByteArray lf_text)
+{
+#ifdef Q_OS_WIN
+    lf_text.replace("\n", "\r\n");
+#endif
+    return lf_text;
+}
 
 // A PNG image of one colour, in memory.
 inline QByteArray png_bytes(QSize size, QColor colour)

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QByteArray DEFAULT_FILE = "{\n"
+const QByteArray DEFAULT_FILE = written_text("{\n"
                                 "    \"icon_size\": 32,\n"
                                 "    \"spacing\": 10,\n"
                                 "    \"programs\": [],\n"
@@ -32,7 +32,7 @@ const QByteArray DEFAULT_FILE = "{\n"
                                 "    \"hover_effect\": \"darken\",\n"
                                 "    \"always_on_top\": false,\n"
                                 "    \"language\": \"English\"\n"
-                                "}";
+                                "}");
 
 const QString DAMAGED_WARNING =
     QStringLiteral("[WARNING] Arquivo de configurações corrompido. Restaurando configurações padrão.");
@@ -102,7 +102,7 @@ void TestConfigManager::empty_object_is_kept_and_falls_back()
 
     store.set_spacing(4);
     store.save_config();
-    QCOMPARE(TempHome::read_file(home.config_file()), QByteArray("{\n    \"spacing\": 4\n}"));
+    QCOMPARE(TempHome::read_file(home.config_file()), written_text("{\n    \"spacing\": 4\n}"));
 }
 
 void TestConfigManager::damaged_file_is_backed_up_and_replaced_data()
@@ -141,7 +141,7 @@ void TestConfigManager::unknown_keys_keep_their_place()
     store.set_background_type(QStringLiteral("image"));
     store.set_icon_size(QSize(20, 20));
     store.save_config();
-    QCOMPARE(TempHome::read_file(home.config_file()), QByteArray("{\n"
+    QCOMPARE(TempHome::read_file(home.config_file()), written_text("{\n"
                                                                  "    \"icon_size\": 20,\n"
                                                                  "    \"dock_theme\": {\n"
                                                                  "        \"glow\": [\n"
@@ -490,8 +490,13 @@ void TestConfigManager::config_folder_that_cannot_be_made()
     QTemporaryDir scratch;
     const QString file_home = scratch.filePath(QStringLiteral("home"));
     TempHome::write_file(file_home, "not a folder");
-    const QByteArray previous = qgetenv("HOME");
-    qputenv("HOME", file_home.toUtf8());
+#ifdef Q_OS_WIN
+    const char* home_variable = "APPDATA";
+#else
+    const char* home_variable = "HOME";
+#endif
+    const QByteArray previous = qgetenv(home_variable);
+    qputenv(home_variable, file_home.toUtf8());
     StdoutCapture output;
     {
         ConfigManager store;
@@ -499,7 +504,7 @@ void TestConfigManager::config_folder_that_cannot_be_made()
         store.set_always_on_top(true);
         QCOMPARE(store.get_always_on_top(), true);
     }
-    qputenv("HOME", previous);
+    qputenv(home_variable, previous);
     const QStringList lines = output.finish();
     QCOMPARE(lines.size(), 2); // the first save and the setter's save
     for (const QString& line : lines)
