@@ -235,6 +235,14 @@ void Dock::update_position()
                           un_translate(config->get_vertical_position()), margins));
 }
 
+void Dock::resizeEvent(QResizeEvent*)
+{
+    // The place depends on the size. A window that leaves an unplugged
+    // screen of another scale takes its new size only after Qt has moved it,
+    // later than the screen change that placed it.
+    update_position();
+}
+
 void Dock::update_always_on_top()
 {
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
