@@ -67,6 +67,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 for font in "Segoe UI" Tahoma "MS Sans Serif"; do
     "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "DejaVu Sans" /f >>"$session/prefix.log" 2>&1
 done
+# A program that crashes ends with its status, instead of waiting for
+# someone to close Wine's crash dialog.
+"$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$session/prefix.log" 2>&1
 "$WINESERVER" -w
 
 status=0

@@ -3,6 +3,7 @@
 #include "dock.h"
 #include "program_button.h"
 #include "translator.h"
+#include "window_effects.h"
 
 #include <QCoreApplication>
 
@@ -54,7 +55,8 @@ void DockMenu::open_at(QPoint position)
 #ifdef Q_OS_WIN
     // The dock never takes the focus by a click; without it, the keys would
     // go to another program while the menu is open.
-    take_foreground_win(dock.winId());
+    if (native_windows())
+        take_foreground_win(dock.winId());
 #endif
     popup(position);
 }

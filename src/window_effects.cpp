@@ -29,10 +29,22 @@ xcb_connection_t* x11_connection()
 
 } // namespace
 
+bool native_windows()
+{
+#ifdef Q_OS_WIN
+    return qGuiApp && qGuiApp->platformName() == QLatin1String("windows");
+#elif defined(ZORVANE_X11)
+    return x11_connection() != nullptr;
+#else
+    return false;
+#endif
+}
+
 void set_window_on_desktop(WId win_id)
 {
 #ifdef Q_OS_WIN
-    set_window_on_desktop_win(static_cast<std::uintptr_t>(win_id));
+    if (native_windows())
+        set_window_on_desktop_win(static_cast<std::uintptr_t>(win_id));
 #elif defined(ZORVANE_X11)
     if (xcb_connection_t* connection = x11_connection())
         set_window_on_desktop_x11(connection, static_cast<xcb_window_t>(win_id));
@@ -44,7 +56,8 @@ void set_window_on_desktop(WId win_id)
 void hide_from_taskbar(WId win_id)
 {
 #ifdef Q_OS_WIN
-    hide_from_taskbar_win(static_cast<std::uintptr_t>(win_id));
+    if (native_windows())
+        hide_from_taskbar_win(static_cast<std::uintptr_t>(win_id));
 #elif defined(ZORVANE_X11)
     if (xcb_connection_t* connection = x11_connection())
         hide_from_taskbar_x11(connection, static_cast<xcb_window_t>(win_id));

@@ -26,6 +26,12 @@
 #ifdef Q_OS_LINUX
 #include <sys/inotify.h>
 #endif
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 // Sends everything written to standard output into a temporary file until
 // `finish` (or destruction), so that the program's log lines can be checked.
@@ -213,22 +219,41 @@ inline QString or_none(const std::optional<QString>& value)
 }
 
 // Counts the saves of config.json since construction. Every save lands as a
-// complete file under that name, so the kernel reports one event per save,
-// at once and in order. Linux only (inotify); elsewhere count() is -1.
+// complete file under that name (a rename), so the system reports one event
+// per save, in order: at once on Linux (inotify); on Windows
+// (ReadDirectoryChangesW) a little later, so count() waits until no more
+// come. Elsewhere count() is -1.
 class ConfigWrites
 {
 public:
     explicit ConfigWrites(const QString& folder)
     {
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX)
         fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         watch = inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+#elif defined(Q_OS_WIN)
+        directory = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(folder).utf16()),
+                                FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+        overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (directory != INVALID_HANDLE_VALUE && overlapped.hEvent && ask_for_changes())
+            watch = 0;
 #else
         Q_UNUSED(folder);
 #endif
     }
     ~ConfigWrites()
     {
+#ifdef Q_OS_WIN
+        if (directory != INVALID_HANDLE_VALUE) {
+            CancelIo(directory);
+            DWORD unused = 0;
+            GetOverlappedResult(directory, &overlapped, &unused, TRUE);
+            CloseHandle(directory);
+        }
+        if (overlapped.hEvent)
+            CloseHandle(overlapped.hEvent);
+#endif
         if (fd >= 0)
             close(fd);
     }
@@ -239,7 +264,7 @@ public:
     {
         if (watch < 0)
             return -1;
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX)
         alignas(inotify_event) char buffer[4096];
         for (ssize_t length; (length = read(fd, buffer, sizeof buffer)) > 0;) {
             for (char* at = buffer; at < buffer + length;) {
@@ -249,11 +274,41 @@ public:
                 at += sizeof(inotify_event) + event->len;
             }
         }
+#elif defined(Q_OS_WIN)
+        while (WaitForSingleObject(overlapped.hEvent, 300) == WAIT_OBJECT_0) {
+            DWORD length = 0;
+            if (!GetOverlappedResult(directory, &overlapped, &length, FALSE))
+                return -1;
+            for (DWORD at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer + at);
+                const QString name = QString::fromWCharArray(event->FileName, event->FileNameLength / sizeof(wchar_t));
+                if ((event->Action == FILE_ACTION_RENAMED_NEW_NAME || event->Action == FILE_ACTION_ADDED)
+                    && name.compare(QLatin1String("config.json"), Qt::CaseInsensitive) == 0)
+                    ++seen;
+                if (event->NextEntryOffset == 0)
+                    break;
+                at += event->NextEntryOffset;
+            }
+            if (!ask_for_changes())
+                return -1;
+        }
 #endif
         return seen;
     }
 
 private:
+#ifdef Q_OS_WIN
+    bool ask_for_changes()
+    {
+        ResetEvent(overlapped.hEvent);
+        return ReadDirectoryChangesW(directory, buffer, sizeof buffer, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME, nullptr,
+                                     &overlapped, nullptr);
+    }
+
+    HANDLE directory = INVALID_HANDLE_VALUE;
+    OVERLAPPED overlapped{};
+    alignas(DWORD) char buffer[16384];
+#endif
     int fd = -1;
     int watch = -1;
     int seen = 0;

@@ -20,9 +20,16 @@
 
 namespace {
 
+// The text the system gives for an error, as a failed copy reports it.
 QString platform_text(int error)
 {
+#ifdef Q_OS_WIN
+    // Windows reports its own codes: a missing file, and a folder on the
+    // way that is a file.
+    return qt_error_string(error == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+#else
     return QString::fromLocal8Bit(std::strerror(error));
+#endif
 }
 
 enum class Kind { picture, bytes, folder };
@@ -219,7 +226,8 @@ void TestChangeBackgroundImageDialog::choosing()
     QVERIFY(driver.seen);
     if (result == QDialog::Accepted)
         QCOMPARE(or_none(dialog.get_selected_image()),
-                 chosen.isEmpty() ? QStringLiteral("(no value)") : backgrounds() + QLatin1Char('/') + chosen);
+                 chosen.isEmpty() ? QStringLiteral("(no value)")
+                                  : QDir::toNativeSeparators(backgrounds() + QLatin1Char('/') + chosen));
 }
 
 void TestChangeBackgroundImageDialog::unlistable_folder_is_never_shown_data()
@@ -291,8 +299,10 @@ void TestChangeBackgroundImageDialog::adding_a_picture_data()
         << "<backgrounds>/sky_custom.png" << "sky_custom_custom.png" << QByteArray() << false << true << "";
     QTest::newRow("missing source keeps the old copy")
         << "<outside>/gone.png" << "gone_custom.png" << older << false << false << platform_text(ENOENT);
+#ifdef Q_OS_LINUX
     QTest::newRow("source unreadable part way keeps the old copy")
         << "/proc/self/mem" << "mem" << QByteArray("good") << false << false << platform_text(EIO);
+#endif
     QTest::newRow("onto itself") << "<backgrounds>/RAW.PNG" << "RAW.PNG" << QByteArray() << false << false
                                  << "same file";
     QTest::newRow("folder is a file")

@@ -333,10 +333,12 @@ void TestConfigManager::background_image_paths()
     ConfigManager store;
     QCOMPARE(store.get_background_image(), QStringLiteral("/opt/zorvane/assets/backgrounds/fancy-cushion.png"));
     store.set_background_image(QStringLiteral("/opt/zorvane/assets/backgrounds/waves.png"));
-    QCOMPARE(store.config["background_image"], ordered_json("assets/backgrounds/waves.png"));
-    QCOMPARE(store.get_background_image(), QStringLiteral("/opt/zorvane/assets/backgrounds/waves.png"));
+    // Stored with the platform's separators.
+    const auto stored = [](const char* path) { return ordered_json(QDir::toNativeSeparators(QString::fromLatin1(path)).toStdString()); };
+    QCOMPARE(store.config["background_image"], stored("assets/backgrounds/waves.png"));
+    QCOMPARE(QDir::cleanPath(store.get_background_image()), QStringLiteral("/opt/zorvane/assets/backgrounds/waves.png"));
     store.set_background_image(QStringLiteral("/home/u/pictures/mine.png"));
-    QCOMPARE(store.config["background_image"], ordered_json("../../home/u/pictures/mine.png"));
+    QCOMPARE(store.config["background_image"], stored("../../home/u/pictures/mine.png"));
     QCOMPARE(QDir::cleanPath(store.get_background_image()), QStringLiteral("/home/u/pictures/mine.png"));
     store.config["background_image"] = "";
     QCOMPARE(store.get_background_image(), QStringLiteral("/opt/zorvane/assets/backgrounds/fancy-cushion.png"));
@@ -475,7 +477,7 @@ void TestConfigManager::later_load_ends_the_refusal()
     QCOMPARE(store.get_icon_size(), QSize(48, 48));
     store.set_spacing(7);
     QVERIFY(store.save_config());
-    QCOMPARE(TempHome::read_file(home.config_file()), QByteArray("{\n    \"icon_size\": 48,\n    \"spacing\": 7\n}"));
+    QCOMPARE(TempHome::read_file(home.config_file()), written_text("{\n    \"icon_size\": 48,\n    \"spacing\": 7\n}"));
     const QStringList lines = output.finish();
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ")),

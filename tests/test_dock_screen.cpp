@@ -220,12 +220,12 @@ void TestDockScreen::choosing_a_screen_stores_saves_and_moves()
     QCOMPARE(window.screen_combo->current_screen(), QStringLiteral("RIGHT"));
     QCOMPARE(dock->pos(), QPoint(1280 + 481, 631));
     // A new key, appended after the others.
-    QCOMPARE(config_bytes(), QByteArray("{\n    \"icon_size\": 32,\n    \"programs\": [],\n    \"screen\": \"RIGHT\"\n}"));
+    QCOMPARE(config_bytes(), written_text("{\n    \"icon_size\": 32,\n    \"programs\": [],\n    \"screen\": \"RIGHT\"\n}"));
 
     // Back to the primary screen, which is stored as the empty name.
     QTest::keyClick(window.screen_combo, Qt::Key_Home);
     QCOMPARE(dock->pos(), QPoint(609, 663));
-    QVERIFY(config_bytes().endsWith("\"screen\": \"\"\n}"));
+    QVERIFY(config_bytes().endsWith(written_text("\"screen\": \"\"\n}")));
 }
 
 void TestDockScreen::about_logo_is_drawn_for_the_finest_screen()

@@ -404,6 +404,9 @@ void TestProgramButton::unresolvable_icon_is_left_alone()
 
 void TestProgramButton::launching_starts_the_program()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a shell script; on Windows the installer test starts a marker program with a click");
+#endif
     const QString marker = files.filePath(QStringLiteral("started"));
     const QString script = files.filePath(QStringLiteral("program with spaces; echo oops"));
     TempHome::write_file(script, QStringLiteral("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marker).toUtf8());

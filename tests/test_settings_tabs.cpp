@@ -603,9 +603,10 @@ void TestSettingsTabs::background_chooser()
         return;
     }
     QCOMPARE(writes.count(), 1);
-    QCOMPARE(stored()["background_image"], ordered_json(stored_image.toStdString()));
+    // Stored with the platform's separators.
+    QCOMPARE(stored()["background_image"], ordered_json(QDir::toNativeSeparators(stored_image).toStdString()));
     QCOMPARE(stored()["background_type"], ordered_json("image")); // the type stays as it was
-    QCOMPARE(dock->config->get_background_image(), base->filePath(stored_image));
+    QCOMPARE(QDir::cleanPath(dock->config->get_background_image()), base->filePath(stored_image));
 }
 
 void TestSettingsTabs::hover_effect_rebuilds_the_row_data()

@@ -152,6 +152,9 @@ void TestWritableData::probe_never_opens_what_lies_at_its_name()
 {
     // A link planted at the probe's name, to a file elsewhere: neither is
     // touched, and the folder is still found writable.
+#ifdef Q_OS_WIN
+    QSKIP("Windows lets only privileged users make symbolic links; QFile::link makes a shortcut");
+#endif
     QTemporaryDir elsewhere;
     const QString victim = elsewhere.filePath(QStringLiteral("precious.txt"));
     TempHome::write_file(victim, "precious");

@@ -25,7 +25,22 @@ status=0
 # Qt's test report goes to a file of its own: under Wine, the report a test
 # writes to standard output never arrives (plain printf output does), while
 # written to a file it does.
-"$WINE" "$@" -o "Z:$out.report,txt" </dev/null >"$out.stdout" 2>"$out.stderr" || status=$?
+report="Z:$out.report,txt"
+# Wine hands no QT_* variable from Linux to a Windows program, so those the
+# test sets (the offscreen platform) are set by cmd inside Wine. The paths
+# have no blanks, and the values nothing cmd would read as its own.
+qt_variables=$(compgen -e | grep '^QT_' || true)
+if [ -n "$qt_variables" ]; then
+    line=""
+    for variable in $qt_variables; do line+="set $variable=${!variable}&& "; done
+    program=$(realpath "$1")
+    shift
+    line+="Z:${program//\//\\}"
+    for argument in "$@" -o "$report"; do line+=" $argument"; done
+    "$WINE" cmd /c "$line" </dev/null >"$out.stdout" 2>"$out.stderr" || status=$?
+else
+    "$WINE" "$@" -o "$report" </dev/null >"$out.stdout" 2>"$out.stderr" || status=$?
+fi
 # Whatever the program started ends before the next one begins.
 timeout 30 "$WINESERVER" -w || true
 cat "$out.report" "$out.stdout" 2>/dev/null || true
