@@ -13,7 +13,7 @@ const CurlLibrary& prepare_curl()
     QString error;
     const CurlLibrary* curl = curl_library(error);
     if (!curl)
-        throw HttpDeliveryError("libcurl could not be loaded: " + error.toStdString());
+        throw HttpDeliveryError("não foi possível carregar a libcurl: " + error.toStdString());
     static const CURLcode result = curl->global_init(CURL_GLOBAL_DEFAULT);
     if (result != CURLE_OK)
         throw HttpDeliveryError(curl->easy_strerror(result));
