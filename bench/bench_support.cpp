@@ -44,10 +44,22 @@ void save_png(const QImage& image, const QString& path)
     }
 }
 
+QString& saved_home()
+{
+    static QString home;
+    return home;
+}
+
 } // namespace
+
+QString original_home()
+{
+    return saved_home();
+}
 
 void prepare_process()
 {
+    saved_home() = QDir::homePath();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     auto& folder = temporary_home();
@@ -196,7 +208,8 @@ void settle()
     }
 }
 
-PaintWatch::PaintWatch()
+PaintWatch::PaintWatch(bool (*wanted)(const QWidget* window))
+    : wanted(wanted)
 {
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -208,8 +221,11 @@ PaintWatch::~PaintWatch()
 
 bool PaintWatch::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-        painted = true;
+    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (widget->isWindow() && (!wanted || wanted(widget)))
+            painted = true;
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <chrono>
 
@@ -21,6 +22,9 @@ namespace bench {
 // offscreen platform when none is chosen; makes join_base_path find the
 // assets beside the built program.
 void prepare_process();
+
+// HOME as it was before prepare_process() replaced it.
+QString original_home();
 
 // The temporary HOME, and a folder inside it for images the benchmarks make.
 QString home_folder();
@@ -52,11 +56,12 @@ QString separator_icon();
 // Runs every pending event, deferred deletions included.
 void settle();
 
-// Watches the whole application for a paint event of a top-level window.
+// Watches the whole application for a paint event of a top-level window,
+// or of the windows `wanted` accepts.
 class PaintWatch : public QObject
 {
 public:
-    PaintWatch();
+    explicit PaintWatch(bool (*wanted)(const QWidget* window) = nullptr);
     ~PaintWatch() override;
 
     void reset() { painted = false; }
@@ -65,6 +70,9 @@ public:
     bool wait_for_paint(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
     bool painted = false;
+
+private:
+    bool (*wanted)(const QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

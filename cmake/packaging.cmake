@@ -138,7 +138,8 @@ else()
     # The Debian runtime packages of what the program links, and the X11
     # platform plugin, which Qt loads at run time.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    # libcurl is loaded at run time, so dpkg-shlibdeps cannot see it.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4")
     # Glyphs for the language names and catalogues: Devanagari and Bengali
     # (Hindi, Bangla), and Chinese and Japanese.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-core, fonts-noto-cjk")

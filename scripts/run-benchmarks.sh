@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a build and prints their results.
 #
-# Usage: scripts/run-benchmarks.sh BUILD_DIR [all|micro|starts]
+# Usage: scripts/run-benchmarks.sh BUILD_DIR [all|micro|starts|x11]
 #   micro   every Google Benchmark executable BUILD_DIR/bench/zorvane_bench_*,
 #           REPETITIONS times each (mean, median, standard deviation, cv)
 #   starts  STARTS fresh processes of the dock (BUILD_DIR/bin/zorvane) and as
 #           many of an empty 62x62 frameless translucent window
 #           (BUILD_DIR/bench/zorvane_empty_window), each timed from launch
 #           to its first painted frame
-#   all     both (the default)
+#   x11     first and later starts on Xvfb beside a bare Qt window, with the
+#           shared start-up harness (scripts/compare-starts.sh): the figures
+#           of the README's Performance section
+#   all     all three (the default)
 #
 # Settings from the environment: REPETITIONS (10), STARTS (20),
 # BENCHMARK_ARGS (more arguments for every benchmark executable, such as
@@ -35,7 +38,7 @@ usage() {
 [ $# -ge 1 ] || usage
 build=$(cd "$1" && pwd)
 mode=${2:-all}
-case "$mode" in all|micro|starts) ;; *) usage ;; esac
+case "$mode" in all|micro|starts|x11) ;; *) usage ;; esac
 repetitions=${REPETITIONS:-10}
 starts=${STARTS:-20}
 read -r -a extra_args <<<"${BENCHMARK_ARGS:-}"
@@ -144,4 +147,8 @@ if [ "$mode" = all ] || [ "$mode" = micro ]; then
 fi
 if [ "$mode" = all ] || [ "$mode" = starts ]; then
     run_starts
+fi
+if [ "$mode" = all ] || [ "$mode" = x11 ]; then
+    echo
+    "$(dirname "${BASH_SOURCE[0]}")/compare-starts.sh" "$build"
 fi

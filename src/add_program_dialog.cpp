@@ -1,6 +1,7 @@
 #include "add_program_dialog.h"
 
 #include "base_path.h"
+#include "picture_variants.h"
 #include "translator.h"
 
 #include <QFileDialog>
@@ -94,7 +95,7 @@ AddProgramDialog::AddProgramDialog()
     : QDialog()
 {
     setWindowTitle(translate(QStringLiteral("Add Program")));
-    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    setWindowIcon(window_logo());
     setStyleSheet(QString::fromLatin1(STYLE_SHEET));
 
     auto* layout = new QVBoxLayout(this);

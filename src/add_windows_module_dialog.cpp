@@ -1,6 +1,7 @@
 #include "add_windows_module_dialog.h"
 
 #include "base_path.h"
+#include "picture_variants.h"
 #include "translator.h"
 
 #include <QIcon>
@@ -25,7 +26,7 @@ AddWindowsModuleDialog::AddWindowsModuleDialog()
     : QDialog()
 {
     setWindowTitle(translate(QStringLiteral("Add Windows Module")));
-    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    setWindowIcon(window_logo());
 
     auto* layout = new QVBoxLayout(this);
 

@@ -1,18 +1,23 @@
 #include "analytics_http.h"
 
-#include <QFile>
+#include "curl_library.h"
 
-#include <curl/curl.h>
+#include <QFile>
 
 namespace {
 
 // libcurl's global set-up is not thread-safe; the first exchange happens on
 // the main thread before any other thread exists, so doing it there is safe.
-void prepare_curl()
+const CurlLibrary& prepare_curl()
 {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    QString error;
+    const CurlLibrary* curl = curl_library(error);
+    if (!curl)
+        throw HttpDeliveryError("não foi possível carregar a libcurl: " + error.toStdString());
+    static const CURLcode result = curl->global_init(CURL_GLOBAL_DEFAULT);
     if (result != CURLE_OK)
-        throw HttpDeliveryError(curl_easy_strerror(result));
+        throw HttpDeliveryError(curl->easy_strerror(result));
+    return *curl;
 }
 
 struct Exchange
@@ -66,16 +71,17 @@ QString reason_phrase(const QByteArray& status_line)
 class Handle
 {
 public:
-    Handle()
-        : curl(curl_easy_init())
+    explicit Handle(const CurlLibrary& api)
+        : api(api)
+        , curl(api.easy_init())
     {
         if (!curl)
-            throw HttpDeliveryError(curl_easy_strerror(CURLE_FAILED_INIT));
+            throw HttpDeliveryError(api.easy_strerror(CURLE_FAILED_INIT));
     }
     ~Handle()
     {
-        curl_easy_cleanup(curl);
-        curl_slist_free_all(headers);
+        api.easy_cleanup(curl);
+        api.slist_free_all(headers);
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -83,27 +89,28 @@ public:
     template <typename Value>
     void set(CURLoption option, Value value)
     {
-        const CURLcode code = curl_easy_setopt(curl, option, value);
+        const CURLcode code = api.easy_setopt(curl, option, value);
         if (code != CURLE_OK)
-            throw HttpDeliveryError(curl_easy_strerror(code));
+            throw HttpDeliveryError(api.easy_strerror(code));
     }
 
     void add_header(const char* header)
     {
-        curl_slist* list = curl_slist_append(headers, header);
+        curl_slist* list = api.slist_append(headers, header);
         if (!list)
-            throw HttpDeliveryError(curl_easy_strerror(CURLE_OUT_OF_MEMORY));
+            throw HttpDeliveryError(api.easy_strerror(CURLE_OUT_OF_MEMORY));
         headers = list;
     }
 
+    const CurlLibrary& api;
     CURL* curl;
     curl_slist* headers = nullptr;
 };
 
 HttpAnswer perform(const QByteArray& url, const QByteArray* post_body, const HttpOptions& options)
 {
-    prepare_curl();
-    Handle handle;
+    const CurlLibrary& api = prepare_curl();
+    Handle handle(api);
     Exchange exchange;
     exchange.keep_body = post_body == nullptr;
     const QByteArray ca_file = QFile::encodeName(options.ca_file);
@@ -145,12 +152,12 @@ HttpAnswer perform(const QByteArray& url, const QByteArray* post_body, const Htt
         handle.set(CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode code = curl_easy_perform(handle.curl);
+    const CURLcode code = api.easy_perform(handle.curl);
     if (code != CURLE_OK)
-        throw HttpDeliveryError(curl_easy_strerror(code));
+        throw HttpDeliveryError(api.easy_strerror(code));
 
     HttpAnswer answer;
-    curl_easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &answer.status);
+    api.easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &answer.status);
     answer.reason = reason_phrase(exchange.status_line);
     answer.body = std::move(exchange.body);
     return answer;

@@ -85,7 +85,7 @@ ChangeBackgroundImageDialog::ChangeBackgroundImageDialog()
     : QDialog()
 {
     setWindowTitle(translate(QStringLiteral("Select Background Image")));
-    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    setWindowIcon(window_logo());
     setFixedSize(400, 500);
 
     auto* layout = new QVBoxLayout(this);

@@ -17,7 +17,7 @@ ChangeSeparatorIconDialog::ChangeSeparatorIconDialog()
     : QDialog()
 {
     setWindowTitle(translate(QStringLiteral("Choose Separator Icon")));
-    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    setWindowIcon(window_logo());
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);

@@ -92,13 +92,14 @@ Dock::Dock()
     : QWidget(nullptr)
 {
     setWindowTitle(QStringLiteral("Zorvane"));
-    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    setWindowIcon(window_logo());
     config = std::make_unique<ConfigManager>();
     initialize_translator(*config);
     update_window_size();
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     set_window_on_desktop(winId());
+    setStyleSheet(QString::fromLatin1(BUTTON_STYLE_SHEET));
     layout = new QHBoxLayout;
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(config->get_spacing());
@@ -212,6 +213,8 @@ void Dock::contextMenuEvent(QContextMenuEvent* event)
 
 void Dock::update_ui()
 {
+    // One repaint for the new row, not one per button taken out or put in.
+    setUpdatesEnabled(false);
     while (layout->count() > 0) {
         QLayoutItem* item = layout->takeAt(layout->count() - 1);
         delete item->widget();
@@ -222,6 +225,7 @@ void Dock::update_ui()
     programs = config->get_programs();
     create_ui();
     update_position();
+    setUpdatesEnabled(true);
 }
 
 void Dock::update_position()

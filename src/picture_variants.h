@@ -24,6 +24,10 @@ bool is_resolution_variant(const QString& name, const QStringList& names);
 // scaled screen later. A null icon when the picture cannot be read.
 QIcon icon_with_variants(const QString& path);
 
+// The window icon of the dock, the settings window, the dialogs and the
+// message boxes: assets/ostrel/logo_256.png under base_path.
+QIcon window_logo();
+
 // The picture at `path` for a target with `ratio` device pixels per logical
 // pixel: above 1 its @2x variant where there is one, marked with that
 // ratio, so that it keeps the picture's logical size. A null pixmap when

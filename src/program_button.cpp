@@ -63,6 +63,9 @@ QFileIconProvider& shared_icon_provider()
 
 } // namespace
 
+const char* const BUTTON_STYLE_SHEET =
+    "ProgramButton { background-color: transparent; border: none; outline: none; }";
+
 QImage darkened_image(const QImage& image)
 {
     QImage result = image;
@@ -103,7 +106,8 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
         set_button_icon(false);
     }
 
-    setStyleSheet(QStringLiteral("QPushButton { background-color: transparent; border: none; outline: none; }"));
+    // No face of its own (see BUTTON_STYLE_SHEET): the dock's sheet says so
+    // for every button at once.
 
     if (path) {
         setAttribute(Qt::WA_Hover);

@@ -10,6 +10,11 @@
 class ConfigManager;
 class QPropertyAnimation;
 
+// The buttons' look: transparent, without border or focus outline. The dock
+// sets it once for all its buttons; a sheet on each button would be parsed
+// and given a style of its own for every button of every rebuilt row.
+extern const char* const BUTTON_STYLE_SHEET;
+
 // A copy of the image with every pixel's brightness divided by 1.5
 // (QColor::darker(150)); hue, saturation and alpha stay.
 QImage darkened_image(const QImage& image);

@@ -164,7 +164,7 @@ SettingsWindow::SettingsWindow(ConfigManager& config, Dock& dock)
     , dock(dock)
 {
     setWindowTitle(translate(QStringLiteral("Ostrel Zorvane - Dock Settings")));
-    setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    setWindowIcon(window_logo());
     raise();
     activateWindow();
 
@@ -707,7 +707,7 @@ void SettingsWindow::show_acknowledgements()
     QMessageBox box;
     box.setIcon(QMessageBox::Information);
     box.setWindowTitle(translate(QStringLiteral("Acknowledgements")));
-    box.setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    box.setWindowIcon(window_logo());
     box.setTextFormat(Qt::PlainText);
     box.setText(credits_text());
     box.setStandardButtons(QMessageBox::Close);

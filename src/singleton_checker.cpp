@@ -2,6 +2,7 @@
 
 #include "base_path.h"
 #include "console.h"
+#include "picture_variants.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -518,7 +519,7 @@ void show_already_running_message(int& argc, char** argv)
     QMessageBox box;
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QStringLiteral("Aviso"));
-    box.setWindowIcon(QIcon(join_base_path(QStringLiteral("assets/ostrel/logo_256.png"))));
+    box.setWindowIcon(window_logo());
     box.setText(QStringLiteral("Já existe uma instância do programa aberta."));
     box.exec();
     print_line(QStringLiteral("[INFO] Mensagem de aviso exibida."));

@@ -1,5 +1,6 @@
 #include "analytics.h"
 #include "base_path.h"
+#include "curl_library.h"
 #include "json_text.h"
 #include "support.h"
 
@@ -308,6 +309,8 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    // First: it needs a process that has sent nothing yet.
+    void libcurl_is_loaded_only_by_a_run_that_sends();
     void first_start_sends_three_events_in_order();
     void second_start_the_same_day_makes_no_request_and_no_write();
     void due_events_data();
@@ -398,6 +401,35 @@ bool TestAnalytics::start_server(LocalServer& server, const Installation& instal
     return server.start(installation.state_file(), cert, key, options);
 }
 
+// The libraries mapped into this process, as the kernel lists them.
+static QByteArray mapped_files()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+void TestAnalytics::libcurl_is_loaded_only_by_a_run_that_sends()
+{
+    QVERIFY(!mapped_files().isEmpty());
+    QVERIFY2(!mapped_files().contains("libcurl"), "libcurl is mapped before any exchange");
+    {
+        Installation installation; // no analytics.json: nothing to send
+        QCOMPARE(run_usage(), QStringList());
+        QVERIFY(!curl_library_loaded());
+        QVERIFY2(!mapped_files().contains("libcurl"), "a run without settings loaded libcurl");
+    }
+    Installation installation;
+    LocalServer server;
+    QVERIFY(start_server(server, installation));
+    installation.write_settings(server, cert);
+    set_clock(QStringLiteral("2024-12-05T09:30:15"));
+    QCOMPARE(run_usage(),
+             QStringList({success_line("daily_user"), success_line("weekly_user"), success_line("monthly_user")}));
+    QCOMPARE(server.requests().size(), 6);
+    QVERIFY(curl_library_loaded());
+    QVERIFY(mapped_files().contains("libcurl.so.4"));
+}
+
 void TestAnalytics::first_start_sends_three_events_in_order()
 {
     Installation installation;
@@ -472,7 +504,8 @@ void TestAnalytics::second_start_the_same_day_makes_no_request_and_no_write()
     QVERIFY(start_server(server, installation));
     installation.write_settings(server, cert);
     set_clock(QStringLiteral("2024-12-05T09:30:15"));
-    QCOMPARE(run_usage().size(), 3);
+    QCOMPARE(run_usage(),
+             QStringList({success_line("daily_user"), success_line("weekly_user"), success_line("monthly_user")}));
     QCOMPARE(server.requests().size(), 6);
     age_file(installation.state_file());
     const FileIdentity before = FileIdentity::of(installation.state_file());

@@ -1,3 +1,4 @@
+#include "base_path.h"
 #include "picture_variants.h"
 #include "support.h"
 
@@ -8,9 +9,13 @@ class TestPictureVariants : public QObject
     Q_OBJECT
 
 private slots:
+    // First: every other test may read a damaged file, which asks the plugins.
+    void png_pictures_load_no_image_plugin();
     void picture_for_a_ratio_data();
     void picture_for_a_ratio();
     void icon_holds_the_variant_at_any_scale();
+    void pictures_are_read_again_when_their_files_change_data();
+    void pictures_are_read_again_when_their_files_change();
 
 private:
     QTemporaryDir files;
@@ -69,6 +74,73 @@ void TestPictureVariants::icon_holds_the_variant_at_any_scale()
     QCOMPARE(icon.pixmap(QSize(16, 16), 1.0).toImage().pixelColor(8, 8), QColor(Qt::red));
     QCOMPARE(icon.pixmap(QSize(16, 16), 2.0).toImage().pixelColor(8, 8), QColor(Qt::blue));
     QVERIFY(icon_with_variants(files.filePath(QStringLiteral("missing.png"))).isNull());
+}
+
+void TestPictureVariants::pictures_are_read_again_when_their_files_change_data()
+{
+    // How the picture (and its variant) is changed between two readings,
+    // and the icon's sizes afterwards; none: a null icon.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::newRow("unchanged") << "none" << QList<QSize>{QSize(16, 16), QSize(32, 32)};
+    QTest::newRow("picture replaced") << "picture" << QList<QSize>{QSize(24, 24), QSize(32, 32)};
+    QTest::newRow("variant replaced") << "variant" << QList<QSize>{QSize(16, 16), QSize(48, 48)};
+    QTest::newRow("variant deleted") << "no variant" << QList<QSize>{QSize(16, 16)};
+    QTest::newRow("picture cut off") << "truncated" << QList<QSize>{};
+    QTest::newRow("picture deleted") << "deleted" << QList<QSize>{};
+}
+
+void TestPictureVariants::pictures_are_read_again_when_their_files_change()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<QSize>, sizes);
+    const QString folder = files.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    const QString path = folder + QStringLiteral("/icon.png");
+    const QString variant = folder + QStringLiteral("/icon@2x.png");
+    QVERIFY(write_png(path, QSize(16, 16), Qt::red));
+    QVERIFY(write_png(variant, QSize(32, 32), Qt::blue));
+    QCOMPARE(icon_with_variants(path).availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+
+    if (change == QLatin1String("picture")) {
+        QVERIFY(write_png(path, QSize(24, 24), Qt::green));
+    } else if (change == QLatin1String("variant")) {
+        QVERIFY(write_png(variant, QSize(48, 48), Qt::green));
+    } else if (change == QLatin1String("no variant")) {
+        QVERIFY(QFile::remove(variant));
+    } else if (change == QLatin1String("truncated")) {
+        const QByteArray bytes = TempHome::read_file(path);
+        TempHome::write_file(path, bytes.left(bytes.size() / 2));
+    } else if (change == QLatin1String("deleted")) {
+        QVERIFY(QFile::remove(path));
+    }
+    const QIcon icon = icon_with_variants(path);
+    QCOMPARE(icon.availableSizes(), sizes);
+    QCOMPARE(icon.isNull(), sizes.isEmpty());
+    QCOMPARE(picture_for_ratio(path, 1.0).isNull(), sizes.isEmpty());
+    if (!sizes.isEmpty())
+        QCOMPARE(picture_for_ratio(path, 1.0).size(), sizes.first());
+}
+
+static bool image_plugin_loaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("imageformats");
+}
+
+void TestPictureVariants::png_pictures_load_no_image_plugin()
+{
+    // Qt reads PNG itself; asking its plugins (GIF, ICO, JPEG...) first
+    // would load them and their libraries into every start. The picture is
+    // copied, not written: writing an image asks the plugins too.
+    QVERIFY(!image_plugin_loaded());
+    set_base_path(QStringLiteral(ZORVANE_BIN_DIR));
+    const QString path = files.filePath(QStringLiteral("plain.png"));
+    QVERIFY(QFile::copy(join_base_path(QStringLiteral("assets/settings_icon.png")), path));
+    QVERIFY(!icon_with_variants(path).isNull());
+    QVERIFY(!picture_for_ratio(path, 2.0).isNull());
+    QCOMPARE(window_logo().availableSizes(), QList<QSize>{QSize(256, 256)});
+    set_base_path(QString());
+    QVERIFY2(!image_plugin_loaded(), "an image-format plugin was loaded");
 }
 
 QTEST_MAIN(TestPictureVariants)
