@@ -3,6 +3,7 @@
 #include "base_path.h"
 #include "config_watcher.h"
 #include "dock_drop.h"
+#include "dock_hider.h"
 #include "dock_menu.h"
 #include "dock_reorder.h"
 #include "dock_screen.h"
@@ -118,6 +119,12 @@ Dock::Dock()
         update_window_size();
         update_position();
     });
+    hider = new DockHider({*this, [this] { return dock_screen(config->get_screen()); },
+                           [this] {
+                               return reorder->moving() || drop_target->marker->isVisible()
+                                   || (settings_window && settings_window->isVisible()) || isActiveWindow();
+                           }},
+                          *config);
 }
 
 Dock::~Dock() = default;
@@ -237,6 +244,8 @@ void Dock::update_position()
                               config->get_margin_bottom()};
     move(dock_position_on(target->geometry(), size(), un_translate(config->get_horizontal_position()),
                           un_translate(config->get_vertical_position()), margins));
+    if (hider)
+        hider->placed();
 }
 
 void Dock::resizeEvent(QResizeEvent*)
@@ -265,6 +274,8 @@ void Dock::update_always_on_top()
     if (QWindow* window = windowHandle())
         hide_from_taskbar(window->winId());
 #endif
+    if (hider)
+        hider->settings_changed();
 }
 
 void Dock::paintEvent(QPaintEvent*)
