@@ -17,6 +17,13 @@
 
 namespace {
 
+// Only a change is passed on: some platforms have no opacity and say so at every call.
+void set_opacity(QWidget& window, qreal opacity)
+{
+    if (window.windowOpacity() != opacity)
+        window.setWindowOpacity(opacity);
+}
+
 WId native_id(QWidget& window)
 {
     // After a change of its flags Qt may have made a new native window.
@@ -109,16 +116,15 @@ DockHider::DockHider(HidingHost host_, const ConfigManager& config, HidingPlatfo
     dock.installEventFilter(this);
     shown_rect = dock.geometry();
     refresh();
-    if (hiding_wanted() && !pointer_on_dock())
-        start_leave_timer();
 }
 
 DockHider::~DockHider() = default;
 
 void DockHider::placed()
 {
-    finish_animation();
+    // The dock has just been moved to its new place.
     shown_rect = dock.geometry();
+    finish_animation();
     refresh();
 }
 
@@ -130,13 +136,10 @@ void DockHider::settings_changed()
     // The dock's flags have just put it where keep-above says.
     if (keep_above != was_kept_above)
         layer_overridden = false;
-    refresh();
     if (state != Visibility::shown)
         show_dock(false);
-    else
-        apply_layer(layer_overridden);
-    if (hiding_wanted() && !pointer_on_dock() && !pointer_in_zone)
-        start_leave_timer();
+    refresh();
+    apply_layer(layer_overridden);
 }
 
 void DockHider::refresh()
@@ -195,6 +198,11 @@ void DockHider::refresh()
     read_windows();
     place_zone();
     apply_layer(false);
+    // Shown where it would rather be out of sight (at the start, or at an
+    // edge again): it goes once the pointer has been away for a while.
+    if (hiding_wanted() && state == Visibility::shown && !holding && !leave_timer.isActive() && !pointer_on_dock()
+        && !pointer_in_zone)
+        start_leave_timer();
 }
 
 void DockHider::read_windows()
@@ -214,8 +222,8 @@ void DockHider::place_zone()
     zone_placed = wanted;
     if (wanted.isEmpty()) {
         zone->remove();
-        pointer_in_zone = false;
-        rest_timer.stop();
+        if (pointer_in_zone)
+            zone_left();
     } else {
         zone->place(wanted, *screen);
     }
@@ -358,7 +366,7 @@ void DockHider::show_dock(bool for_pointer)
         // It comes from past the edge, or fades in where it stands.
         if (hiding.fades || hiding.edge == HideEdge::none) {
             dock.move(shown_rect.topLeft());
-            dock.setWindowOpacity(0.0);
+            set_opacity(dock, 0.0);
         } else {
             dock.move(hiding.hidden.topLeft());
         }
@@ -394,7 +402,7 @@ void DockHider::animation_step(qreal progress)
     if (from_position != to_position)
         dock.move(from_position + (to_position - from_position) * progress);
     if (from_opacity != to_opacity)
-        dock.setWindowOpacity(from_opacity + (to_opacity - from_opacity) * progress);
+        set_opacity(dock, from_opacity + (to_opacity - from_opacity) * progress);
 }
 
 void DockHider::animation_done()
@@ -404,11 +412,11 @@ void DockHider::animation_done()
         state = Visibility::hidden;
         // Hidden where it is shown, as the dock placed it.
         dock.move(shown_rect.topLeft());
-        dock.setWindowOpacity(1.0);
+        set_opacity(dock, 1.0);
     } else if (state == Visibility::showing) {
         state = Visibility::shown;
         dock.move(shown_rect.topLeft());
-        dock.setWindowOpacity(1.0);
+        set_opacity(dock, 1.0);
         if ((hiding_wanted() || shown_for_pointer) && !pointer_on_dock() && !pointer_in_zone)
             start_leave_timer();
     }
@@ -425,7 +433,8 @@ void DockHider::finish_animation()
     } else {
         state = Visibility::shown;
     }
-    dock.setWindowOpacity(1.0);
+    dock.move(shown_rect.topLeft());
+    set_opacity(dock, 1.0);
 }
 
 void DockHider::start_leave_timer()
@@ -484,7 +493,7 @@ bool DockHider::eventFilter(QObject* watched, QEvent* event)
             state = Visibility::shown;
             shown_for_pointer = false;
             dock.move(shown_rect.topLeft());
-            dock.setWindowOpacity(1.0);
+            set_opacity(dock, 1.0);
             apply_layer(layer_overridden);
         }
         break;
