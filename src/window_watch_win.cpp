@@ -129,7 +129,7 @@ WindowEventsWin::WindowEventsWin(std::function<void()> changed)
     // window): that ends another program's full screen too.
     hooks.push_back(hook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, 0));
     hooks.push_back(hook(EVENT_SYSTEM_MINIMIZESTART, EVENT_SYSTEM_MINIMIZEEND, WINEVENT_SKIPOWNPROCESS));
-    hooks.push_back(hook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_HIDE, WINEVENT_SKIPOWNPROCESS));
+    hooks.push_back(hook(EVENT_OBJECT_CREATE, EVENT_OBJECT_HIDE, WINEVENT_SKIPOWNPROCESS));
     hooks.push_back(hook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, WINEVENT_SKIPOWNPROCESS));
     hooks.push_back(hook(EVENT_CLOAKED_FIRST, EVENT_CLOAKED_LAST, WINEVENT_SKIPOWNPROCESS));
 }

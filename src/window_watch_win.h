@@ -17,10 +17,12 @@ struct WinRect
 };
 
 // Calls `changed` on the thread that made it, from its message loop,
-// whenever a top-level window moves or is sized, shown, hidden, destroyed,
-// minimised, restored, cloaked or uncloaked, or another window becomes the
-// foreground window (SetWinEventHook, out of context; no polling). Moves of
-// the process's own windows are left out. One at a time per process.
+// whenever a top-level window is made, moves or is sized, shown, hidden,
+// destroyed, minimised, restored, cloaked or uncloaked, or another window
+// becomes the foreground window (SetWinEventHook, out of context; no
+// polling). Changes of the process's own windows are left out, but for the
+// foreground. One at a time per process. (Wine 8 sends only the making of
+// windows.)
 class WindowEventsWin
 {
 public:
