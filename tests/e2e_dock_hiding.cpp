@@ -39,13 +39,10 @@ std::string entries()
     return "[" + list + "]";
 }
 
-// A config.json of the dock with three entries and "hide_mode" last, as
-// the dock writes a key set for the first time.
+// A config.json of the dock with three entries and a Hide choice.
 QByteArray config_with(const std::string& hide_mode, bool keep_above = false)
 {
-    QByteArray bytes = HandWrittenConfig{.programs = entries(), .always_on_top = keep_above}.bytes();
-    const qsizetype end = bytes.lastIndexOf('}');
-    return bytes.left(end).trimmed() + ",\n    \"hide_mode\": \"" + QByteArray::fromStdString(hide_mode) + "\"\n}\n";
+    return HandWrittenConfig{.programs = entries(), .always_on_top = keep_above, .hide_mode = hide_mode}.bytes();
 }
 
 // A window of another program (the test's own connection) that the window

@@ -716,6 +716,7 @@ struct HandWrittenConfig
     bool always_on_top = false;
     std::string language = "English";
     std::optional<std::string> screen; // absent unless set, as in older files
+    std::optional<std::string> hide_mode; // likewise
 
     QByteArray bytes() const
     {
@@ -736,7 +737,8 @@ struct HandWrittenConfig
     "background_color": "#000000",
     "hover_effect": "darken",
     "always_on_top": )" + (always_on_top ? "true" : "false") + R"(,
-    "language": ")" + language + R"(")" + (screen ? ",\n    \"screen\": \"" + *screen + "\"" : std::string()) + R"(
+    "language": ")" + language + R"(")" + (screen ? ",\n    \"screen\": \"" + *screen + "\"" : std::string())
+            + (hide_mode ? ",\n    \"hide_mode\": \"" + *hide_mode + "\"" : std::string()) + R"(
 }
 )");
     }
