@@ -99,6 +99,9 @@ Dock::Dock()
     update_window_size();
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Appearing, it leaves the activation where it is: with the user's
+    // window, a full-screen program's included.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     set_window_on_desktop(winId());
     setStyleSheet(QString::fromLatin1(BUTTON_STYLE_SHEET));
     layout = new QHBoxLayout;

@@ -345,8 +345,6 @@ void DockHider::hide_dock()
         return;
     animation->stop();
     state = Visibility::hiding;
-    // The dock comes back without taking the activation from the user's window.
-    dock.setAttribute(Qt::WA_ShowWithoutActivating);
     if (hiding.fades)
         animate(dock.pos(), 0.0, HIDE_MS);
     else

@@ -160,7 +160,7 @@ probe close "$dock_title" >/dev/null
 exit_status_of third >/dev/null || true
 
 # --- Keep Above Other Programs: above other programs' windows, never over
-# a full-screen one. A full-screen program is active when the dock starts.
+# a full-screen one. A full-screen program runs when the dock starts.
 full_screen_title="Full-screen program"
 other_title="Other program"
 sed -i 's/"always_on_top": false/"always_on_top": true/' "$config"
@@ -168,13 +168,25 @@ sed -i 's/"always_on_top": false/"always_on_top": true/' "$config"
 wait_for 30 window_count_is "$full_screen_title" 1 || true
 start_dock fourth
 wait_for 60 window_count_is "$dock_title" 1 || true
+# The dock appears without taking the activation (Windows keeps it with
+# the program; under Wine the window manager gives the new window the
+# focus all the same, once it has settled), and the user is back in the
+# full-screen program.
+sleep 2
+xdotool windowactivate --sync "$(x_window "$full_screen_title")" 2>/dev/null || true
+wait_for 10 test "$(probe foreground)" = "foreground=$full_screen_title" || true
+echo "      the active window: $(probe foreground)"
+# Windows tells the dock of the new foreground window at once. Wine 8's
+# window event hooks hear of nothing but windows being made: another
+# program makes one, and the dock looks at the windows again.
+win "$test_window" made "Made window"
 sleep 1
 order=$(probe order "$dock_title" "$full_screen_title" | sed -n 's/^order=//p')
 check "kept above, the dock is not above the active full-screen program (z-order: $order)" test "$order" = below
 screenshot windows-wine-full-screen.png
-# The full-screen program ends. Wine tells the dock of nothing but windows
-# being made (Windows tells it of this end at once): another program's new
-# window is what it hears of, and then it is above again.
+# The full-screen program ends; again a window made is what Wine tells the
+# dock (Windows tells it of the new foreground window), and then the dock
+# is above again.
 probe close "$full_screen_title" >/dev/null
 wait_for 30 window_count_is "$full_screen_title" 0 || true
 ( "$WINE" "$test_window" normal "$other_title" </dev/null >/dev/null 2>>"$work/wine.log" ) &

@@ -5,9 +5,14 @@
 //   test_window full TITLE      a window as a full-screen program makes it:
 //                               no frame, the whole primary monitor
 //   test_window normal TITLE    an ordinary framed window of 400 x 300
+//   test_window made TITLE      a window made and never shown, gone after
+//                               three seconds: under Wine, whose window
+//                               event hooks hear of nothing but windows
+//                               being made, this is what tells the dock to
+//                               look at the windows again
 //
-// Either is made the foreground window and lives until it is closed
-// (WM_CLOSE), or for two minutes at most.
+// A full or normal window is made the foreground window and lives until it
+// is closed (WM_CLOSE), or for two minutes at most.
 #include <windows.h>
 
 #include <string>
@@ -29,7 +34,8 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc != 3)
         return 2;
-    const bool full = std::wstring(argv[1]) == L"full";
+    const std::wstring kind = argv[1];
+    const bool full = kind == L"full";
     WNDCLASSW definition{};
     definition.lpfnWndProc = window_procedure;
     definition.hInstance = GetModuleHandleW(nullptr);
@@ -48,6 +54,17 @@ int wmain(int argc, wchar_t** argv)
                                                400, 300, nullptr, nullptr, definition.hInstance, nullptr);
     if (!window)
         return 1;
+    if (kind == L"made") {
+        const DWORD end = GetTickCount() + 3000;
+        while (GetTickCount() < end) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            Sleep(20);
+        }
+        DestroyWindow(window);
+        return 0;
+    }
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
     SetTimer(nullptr, 0, 120000, nullptr);

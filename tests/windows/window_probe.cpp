@@ -11,6 +11,7 @@
 //                               z-order against the first titled B:
 //                               order=above, order=below or order=none, and
 //                               whether A is a topmost window
+//   window_probe foreground     the title of the foreground window
 #include <windows.h>
 
 #include <cstdio>
@@ -46,6 +47,13 @@ std::vector<HWND> windows_titled(const std::wstring& title)
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc == 2 && std::wstring(argv[1]) == L"foreground") {
+        wchar_t text[256] = {};
+        if (const HWND window = GetForegroundWindow())
+            GetWindowTextW(window, text, 256);
+        std::printf("foreground=%ls\n", text);
+        return 0;
+    }
     if (argc == 4 && std::wstring(argv[1]) == L"order") {
         const std::vector<HWND> first = windows_titled(argv[2]);
         const std::vector<HWND> second = windows_titled(argv[3]);
