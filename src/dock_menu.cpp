@@ -77,8 +77,15 @@ void DockMenu::open_at(QPoint position)
 #ifdef Q_OS_WIN
     // The dock never takes the focus by a click; without it, the keys would
     // go to another program while the menu is open.
-    if (native_windows())
+    if (native_windows()) {
         take_foreground_win(dock.winId());
+        // That lifted the dock above the other windows: one not kept above
+        // goes back below them once the menu closes.
+        connect(this, &QMenu::aboutToHide, &dock, [target = &dock] {
+            if (!target->config->get_always_on_top())
+                send_to_bottom_win(target->winId());
+        });
+    }
 #endif
     popup(position);
 }
