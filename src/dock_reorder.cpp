@@ -170,7 +170,7 @@ void DockReorder::place_gap(int new_slot)
     lifted->raise();
 }
 
-ProgramButton* DockReorder::put_back()
+void DockReorder::put_back()
 {
     ProgramButton* button = lifted;
     lifted = nullptr;
@@ -181,7 +181,6 @@ ProgramButton* DockReorder::put_back()
         delete gap;
         dock.layout->activate();
     }
-    return button;
 }
 
 void DockReorder::drop(QPoint local)

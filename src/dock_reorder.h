@@ -39,7 +39,7 @@ public:
 private:
     void lift(ProgramButton* button);
     // Takes the gap out of the row and puts the lifted button in its place.
-    ProgramButton* put_back();
+    void put_back();
     // Positions are in the dock's own coordinates.
     void follow(QPoint position);
     void drop(QPoint position);
