@@ -127,11 +127,17 @@ void ConfigWatcher::user_may_be_free()
         return;
     QCoreApplication::instance()->removeEventFilter(this);
     filtering = false;
-    act_on_waiting();
+    // Once more through the event loop: a dialog's exec() has then returned
+    // and the handler that opened it is over.
+    QMetaObject::invokeMethod(this, &ConfigWatcher::act_on_waiting, Qt::QueuedConnection);
 }
 
 void ConfigWatcher::act_on_waiting()
 {
+    if (user_is_busy()) {
+        wait_for_user();
+        return;
+    }
     if (change_waiting) {
         // A change that came just before the user was free settles first.
         const qint64 left = SETTLE_MS - since_change.elapsed();
@@ -157,6 +163,18 @@ void ConfigWatcher::show_values_taken_by_a_save()
     config.outside_values_taken = false;
     print_line(RELOADED);
     emit reloaded();
+}
+
+void ConfigWatcher::read_waiting_change()
+{
+    if (!change_waiting)
+        return;
+    settle.stop();
+    if (filtering) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        filtering = false;
+    }
+    read_file();
 }
 
 void ConfigWatcher::read_file()

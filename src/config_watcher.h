@@ -29,8 +29,14 @@ public:
     // Reads the file now and acts on what it holds (see the cases in the
     // source); runs by itself after a change has settled.
     void read_file();
+    // Reads at once a change that waits (settling, or behind a menu that
+    // has just closed), for an action about to change what the file holds.
+    // Only for a caller that can take a rebuilt row and settings window.
+    void read_waiting_change();
 
     ConfigManager& config;
+    // Runs while a change settles; never while it waits for the user.
+    QTimer settle{this};
 
 signals:
     // Another version of the file was loaded into the store, or a save took
@@ -57,7 +63,6 @@ private:
     bool take_changed_version();
 
     QFileSystemWatcher watcher;
-    QTimer settle{this};
     // Since the last change of the file or folder.
     QElapsedTimer since_change;
     // A change waits to be read.
