@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QList>
 #include <QListWidget>
-#include <QProcess>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -196,26 +195,6 @@ inline QStringList readdir_names(const QString& folder)
     closedir(dir);
     return names;
 }
-
-// Makes a file immutable for its lifetime: not even root can replace,
-// rename over or remove it.
-class ImmutableFile
-{
-public:
-    explicit ImmutableFile(const QString& path) : path(path)
-    {
-        made = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~ImmutableFile()
-    {
-        if (made)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
-    }
-    bool made = false;
-
-private:
-    QString path;
-};
 
 // The texts of a list's rows, top to bottom.
 inline QStringList item_texts(const QListWidget& list)

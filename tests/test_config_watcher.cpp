@@ -23,6 +23,11 @@
 
 #include <filesystem>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 const QString RELOADED = QStringLiteral("[INFO] Configurações recarregadas do arquivo alterado.");
@@ -75,6 +80,32 @@ private:
 };
 
 enum class Busy { Menu, Dialog, MouseButton };
+
+#ifdef Q_OS_UNIX
+// A full disk for this process while it lives: no file may grow past
+// `bytes`, and a write beyond fails with EFBIG instead of killing it.
+class FullDisk
+{
+public:
+    explicit FullDisk(rlim_t bytes)
+    {
+        previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        const rlimit limit{bytes, previous.rlim_max};
+        made = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previous_handler);
+    }
+    bool made = false;
+
+private:
+    rlimit previous{};
+    void (*previous_handler)(int) = nullptr;
+};
+#endif
 
 } // namespace
 
@@ -396,33 +427,41 @@ void TestConfigWatcher::both_changed_keeps_the_outside_version()
 
 void TestConfigWatcher::failed_save_keeps_the_edit_in_memory()
 {
-#ifdef Q_OS_WIN
-    QSKIP("makes config.json immutable with chattr");
+#ifndef Q_OS_UNIX
+    QSKIP("imitates a full disk with a file-size limit");
 #else
-    if (QStandardPaths::findExecutable(QStringLiteral("chattr")).isEmpty())
-        QSKIP("chattr (e2fsprogs) is needed to make a file immutable");
+    // Ten entries: a save is far longer than the log line it may print.
+    QByteArray programs = "[";
+    for (int i = 0; i < 10; ++i)
+        programs += QStringLiteral(R"(%1{"name": "Programa %2", "path": "/usr/bin/programa-%2"})")
+                        .arg(i ? QStringLiteral(", ") : QString())
+                        .arg(i)
+                        .toUtf8();
+    home->write_config(config_with(10, (programs + "]").constData()));
+    dock = std::make_unique<Dock>();
     SettingsWindow& window = open_window();
     QPointer<QSlider> slider = window.spacing_slider;
     const QByteArray before = config_bytes();
     StdoutCapture output;
     {
-        // The save makes its new file beside config.json, then cannot put it
-        // in place: the folder changes, the file does not.
-        ImmutableFile immutable(home->config_file());
-        if (!immutable.made)
-            QSKIP("this file system or user cannot make files immutable");
+        // The save writes part of its new file beside config.json, then
+        // fails: the folder changes, config.json does not.
+        FullDisk full(256);
+        QVERIFY(full.made);
         slider->setValue(18);
-        wait_past_settling();
-        QCOMPARE(config_bytes(), before);
-        QCOMPARE(dock->config->get_spacing(), 18);
-        QCOMPARE(dock->layout->spacing(), 18);
-        QVERIFY(slider); // the window was not rebuilt from the file
-        QCOMPARE(slider->value(), 18);
     }
-    // Replaceable again: the next change saves the edit with it.
+    wait_past_settling();
+    QCOMPARE(config_bytes(), before);
+    QCOMPARE(dock->config->get_spacing(), 18);
+    QCOMPARE(dock->layout->spacing(), 18);
+    QVERIFY(slider); // the window was not rebuilt from the file
+    QCOMPARE(slider->value(), 18);
+
+    // Room again: the next change saves the edit with it.
     window.icon_size_slider->setValue(20);
     QCOMPARE(spacing_on_disk(), 18);
     QCOMPARE(parse_json_text(config_bytes())["icon_size"], 20);
+    QCOMPARE(names_on_disk().size(), 10);
     wait_past_settling();
     const QStringList lines = output.finish();
     QCOMPARE(lines.size(), 1);

@@ -62,6 +62,26 @@ QStringList files_in(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+// Makes a file immutable for its lifetime: not even root can replace,
+// rename over or remove it.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString& path) : path(path)
+    {
+        made = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    }
+    ~ImmutableFile()
+    {
+        if (made)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    }
+    bool made = false;
+
+private:
+    QString path;
+};
+
 // Identity and content of a file, to show that it was not replaced.
 struct FileSnapshot
 {
