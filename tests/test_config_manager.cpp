@@ -11,10 +11,13 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <poll.h>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include <poll.h>
+#endif
 
 namespace {
 
