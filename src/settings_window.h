@@ -21,6 +21,8 @@ Q_DECLARE_METATYPE(ordered_json)
 
 // The modeless settings window. Every edit goes at once into the store, onto
 // the dock and into config.json; there is nothing to apply or cancel.
+// settings_window.cpp assembles the tabs; each tab's builder and handlers
+// live in settings_window_<tab>.cpp.
 class SettingsWindow : public QDialog
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
     void create_customization_tab();
     void create_general_tab();
 
-    // Icons tab
+    // Icons tab (settings_window_icons.cpp)
     void load_programs();
     void icon_size_changed(int value);
     void spacing_changed(int value);
@@ -49,7 +51,7 @@ public:
     void remove_program();
     void change_separator_icon(QListWidgetItem* row);
 
-    // Positioning tab
+    // Positioning tab (settings_window_positioning.cpp)
     void margin_left_changed(int value);
     void margin_right_changed(int value);
     void margin_top_changed(int value);
@@ -59,7 +61,7 @@ public:
     void screen_changed(int index);
     void always_on_top_changed(bool checked);
 
-    // Customization tab
+    // Customization tab (settings_window_customization.cpp)
     void update_background_color_button();
     void update_border_color_button();
     void transparency_changed(int value);
@@ -71,7 +73,7 @@ public:
     void select_background_image();
     void hover_effect_changed(const QString& text);
 
-    // General tab
+    // General tab (settings_window_general.cpp); the restart in settings_window.cpp
     void language_changed(const QString& text);
     void start_at_login_changed(bool checked);
     void show_acknowledgements();

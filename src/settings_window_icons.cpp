@@ -1,0 +1,221 @@
+#include "settings_window.h"
+
+#include "add_program_dialog.h"
+#include "add_windows_module_dialog.h"
+#include "base_path.h"
+#include "change_separator_icon_dialog.h"
+#include "dock.h"
+#include "settings_window_controls.h"
+#include "translator.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+using namespace settings_controls;
+
+namespace {
+
+QString text_member(const ordered_json& entry, const char* key)
+{
+    if (!entry.is_object())
+        return {};
+    const auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? QString::fromStdString(it->get_ref<const std::string&>())
+                                                : QString();
+}
+
+} // namespace
+
+QString folder_entry_name(const QString& folder_path)
+{
+    return folder_path.mid(folder_path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void SettingsWindow::create_icons_tab()
+{
+    auto* layout = new QVBoxLayout;
+
+    const int icon_size = config.get_icon_size().width();
+    auto* icon_size_row = new QHBoxLayout;
+    icon_size_label = new QLabel(size_label_text("Icon Size", icon_size));
+    icon_size_slider = make_slider(5, 32, icon_size);
+    connect(icon_size_slider, &QSlider::valueChanged, this, &SettingsWindow::icon_size_changed);
+    icon_size_row->addWidget(icon_size_label);
+    icon_size_row->addWidget(icon_size_slider);
+    layout->addLayout(icon_size_row);
+
+    const int spacing = config.get_spacing();
+    auto* spacing_row = new QHBoxLayout;
+    spacing_label = new QLabel(size_label_text("Spacing Between Icons", spacing));
+    spacing_slider = make_slider(0, 50, spacing);
+    connect(spacing_slider, &QSlider::valueChanged, this, &SettingsWindow::spacing_changed);
+    spacing_row->addWidget(spacing_label);
+    spacing_row->addWidget(spacing_slider);
+    layout->addLayout(spacing_row);
+
+    layout->addWidget(
+        new QLabel(translate(QStringLiteral("Drag the items below to rearrange the order of the programs in the Dock:"))));
+
+    program_list = new QListWidget;
+    program_list->setDragDropMode(QAbstractItemView::InternalMove);
+    connect(program_list->model(), &QAbstractItemModel::rowsMoved, this, &SettingsWindow::program_order_changed);
+    load_programs();
+    layout->addWidget(program_list);
+
+    auto* buttons = new QHBoxLayout;
+    const auto add_button = [&](const char* text, void (SettingsWindow::*handler)()) {
+        auto* button = new QPushButton(translate(QString::fromLatin1(text)));
+        connect(button, &QPushButton::clicked, this, handler);
+        buttons->addWidget(button);
+    };
+    add_button("Add Program", &SettingsWindow::add_program);
+    add_button("Add Windows Module", &SettingsWindow::add_windows_module);
+    add_button("Add Separator", &SettingsWindow::add_separator);
+    add_button("Add Folder", &SettingsWindow::add_folder);
+    add_button("Remove", &SettingsWindow::remove_program);
+    layout->addLayout(buttons);
+
+    icons_tab->setLayout(layout);
+}
+
+void SettingsWindow::load_programs()
+{
+    program_list->clear();
+    for (const ordered_json& entry : config.get_programs()) {
+        auto* item = new QListWidgetItem;
+        item->setData(Qt::UserRole, QVariant::fromValue(entry));
+        if (text_member(entry, "type") == QLatin1String("separator")) {
+            auto* row = new QWidget;
+            auto* row_layout = new QHBoxLayout(row);
+            row_layout->setContentsMargins(0, 0, 0, 0);
+            row_layout->setSpacing(5);
+            row_layout->addWidget(new QLabel(text_member(entry, "name")));
+            auto* change_icon = new QPushButton(translate(QStringLiteral("Change Icon")));
+            connect(change_icon, &QPushButton::clicked, this, [this, item] { change_separator_icon(item); });
+            row_layout->addWidget(change_icon);
+            item->setSizeHint(row->sizeHint());
+            program_list->addItem(item);
+            program_list->setItemWidget(item, row);
+        } else {
+            item->setText(text_member(entry, "name"));
+            program_list->addItem(item);
+        }
+    }
+}
+
+void SettingsWindow::icon_size_changed(int value)
+{
+    config.set_icon_size(QSize(value, value));
+    icon_size_label->setText(size_label_text("Icon Size", value));
+    dock.update_ui();
+    config.save_config();
+}
+
+void SettingsWindow::spacing_changed(int value)
+{
+    config.set_spacing(value);
+    spacing_label->setText(size_label_text("Spacing Between Icons", value));
+    dock.update_ui();
+    config.save_config();
+}
+
+void SettingsWindow::program_order_changed()
+{
+    ordered_json programs = ordered_json::array();
+    for (int row = 0; row < program_list->count(); ++row)
+        programs.push_back(program_list->item(row)->data(Qt::UserRole).value<ordered_json>());
+    config.config["programs"] = std::move(programs);
+    config.save_config();
+    dock.update_ui();
+}
+
+void SettingsWindow::run_add_sequence(const ordered_json& entry)
+{
+    config.add_program(entry);
+    load_programs();
+    dock.update_ui();
+    config.save_config();
+}
+
+void SettingsWindow::add_program()
+{
+    AddProgramDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto [name, path] = dialog.get_data();
+    if (name.isEmpty() || path.isEmpty())
+        return;
+    run_add_sequence({{"name", name.toStdString()}, {"path", path.toStdString()}});
+}
+
+void SettingsWindow::add_windows_module()
+{
+    AddWindowsModuleDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto [name, icon] = dialog.get_selected_module();
+    if (!name || !icon || name->isEmpty() || icon->isEmpty())
+        return;
+    run_add_sequence({{"name", name->toStdString()}, {"path", name->toStdString()}, {"icon", icon->toStdString()}});
+}
+
+void SettingsWindow::add_separator()
+{
+    run_add_sequence({{"name", "Separador"},
+                      {"path", nullptr},
+                      {"type", "separator"},
+                      {"icon", join_base_path(QStringLiteral("assets/seps/sep_1.png")).toStdString()}});
+}
+
+void SettingsWindow::add_folder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, translate(QStringLiteral("Select Folder")));
+    if (folder.isEmpty())
+        return;
+    run_add_sequence(
+        {{"name", folder_entry_name(folder).toStdString()}, {"path", folder.toStdString()}, {"type", "folder"}});
+}
+
+void SettingsWindow::remove_program()
+{
+    const QList<QListWidgetItem*> selected = program_list->selectedItems();
+    if (selected.isEmpty()) {
+        QMessageBox::warning(this, translate(QStringLiteral("No item selected")),
+                             translate(QStringLiteral("Please select a program to remove.")));
+        return;
+    }
+    for (QListWidgetItem* item : selected) {
+        const int row = program_list->row(item);
+        ordered_json& programs = config.get_programs();
+        if (row >= 0 && static_cast<size_t>(row) < programs.size())
+            config.remove_program(programs[static_cast<size_t>(row)]);
+        delete program_list->takeItem(row);
+    }
+    dock.update_ui();
+    config.save_config();
+}
+
+void SettingsWindow::change_separator_icon(QListWidgetItem* row_item)
+{
+    ChangeSeparatorIconDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::optional<QString> icon = dialog.get_selected_icon();
+    if (!icon || icon->isEmpty())
+        return;
+    // The row's place now, which moves may have changed since the list was filled.
+    const int row = program_list->row(row_item);
+    ordered_json& programs = config.get_programs();
+    if (row < 0 || static_cast<size_t>(row) >= programs.size() || !programs[static_cast<size_t>(row)].is_object())
+        return;
+    programs[static_cast<size_t>(row)]["icon"] = icon->toStdString();
+    config.save_config();
+    load_programs();
+    dock.update_ui();
+}
