@@ -139,16 +139,13 @@ void ConfigWatcher::act_on_waiting()
         return;
     }
     if (change_waiting) {
-        // A change that came just before the user was free settles first.
         const qint64 left = SETTLE_MS - since_change.elapsed();
-        if (left > 0) {
-            settle.start(static_cast<int>(left));
-            if (!config.outside_values_taken)
-                return;
-        } else {
+        if (left <= 0) {
             read_file();
             return;
         }
+        // A change that came just before the user was free settles first.
+        settle.start(static_cast<int>(left));
     }
     if (config.outside_values_taken)
         show_values_taken_by_a_save();
