@@ -1,5 +1,6 @@
 #include "dock_menu.h"
 
+#include "config_watcher.h"
 #include "dock.h"
 #include "program_button.h"
 #include "translator.h"
@@ -92,6 +93,10 @@ void DockMenu::open_at(QPoint position)
 
 void DockMenu::remove_entry()
 {
+    // An edit of config.json that waited behind the open menu is loaded
+    // first: the entry goes from what the file holds, and the rest of the
+    // edit stays.
+    dock.config_watcher->read_waiting_change();
     ordered_json& programs = dock.config->get_programs();
     // Removes the entry only if the list still holds it where it was.
     if (!entry_index || *entry_index >= programs.size() || programs[*entry_index] != entry)
