@@ -20,6 +20,26 @@ QMenu::item:disabled { color: #A0A0A0; }
 QMenu::separator { height: 1px; background: #3E3E3E; margin: 4px 6px; }
 )";
 
+namespace {
+
+// Whether the list's entry is still the one the button was made for: the
+// same name and path. (A clicked button keeps its path untranslated.)
+bool is_entry_of(const ordered_json& entry, const ProgramButton& button)
+{
+    if (!entry.is_object() || !button.path)
+        return false;
+    const auto name = entry.find("name");
+    const auto path = entry.find("path");
+    if (name == entry.end() || !name->is_string() || path == entry.end() || !path->is_string())
+        return false;
+    if (QString::fromStdString(name->get_ref<const std::string&>()) != button.name)
+        return false;
+    const QString stored = QString::fromStdString(path->get_ref<const std::string&>());
+    return stored == *button.path || un_translate(stored) == *button.path;
+}
+
+} // namespace
+
 QString menu_text(const QString& text)
 {
     QString escaped = text;
@@ -33,9 +53,11 @@ DockMenu::DockMenu(Dock& dock, const ProgramButton* button)
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QString::fromLatin1(DOCK_MENU_STYLE_SHEET));
 
-    // A launcher: a button with an entry and a path (a separator has none).
+    // A launcher: a button with an entry and a path (a separator has none),
+    // whose entry the list still holds at the button's place.
     const ordered_json& programs = dock.config->get_programs();
-    if (button && button->entry_index && button->path && *button->entry_index < programs.size()) {
+    if (button && button->entry_index && button->path && *button->entry_index < programs.size()
+        && is_entry_of(programs[*button->entry_index], *button)) {
         entry_index = button->entry_index;
         entry = programs[*entry_index];
         title_action = addAction(menu_text(button->name));
@@ -56,8 +78,15 @@ void DockMenu::open_at(QPoint position)
 #ifdef Q_OS_WIN
     // The dock never takes the focus by a click; without it, the keys would
     // go to another program while the menu is open.
-    if (native_windows())
+    if (native_windows()) {
         take_foreground_win(dock.winId());
+        // That lifted the dock above the other windows: one not kept above
+        // goes back below them once the menu closes.
+        connect(this, &QMenu::aboutToHide, &dock, [target = &dock] {
+            if (!target->config->get_always_on_top())
+                send_to_bottom_win(target->winId());
+        });
+    }
 #endif
     popup(position);
 }
