@@ -8,6 +8,8 @@ namespace {
 
 const wchar_t* const RUN_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t* const VALUE_NAME = L"Zorvane";
+// Where Task Manager and the Settings app keep a Run value switched off.
+const wchar_t* const APPROVED_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
 
 std::wstring error_text(LSTATUS code)
 {
@@ -122,11 +124,26 @@ bool read_autostart_value_win(std::wstring& command)
     return true;
 }
 
+bool disabled_by_windows_win()
+{
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, APPROVED_KEY, VALUE_NAME, RRF_RT_REG_BINARY, nullptr, nullptr, &size)
+            != ERROR_SUCCESS
+        || size == 0)
+        return false;
+    std::vector<BYTE> data(size);
+    if (RegGetValueW(HKEY_CURRENT_USER, APPROVED_KEY, VALUE_NAME, RRF_RT_REG_BINARY, nullptr, data.data(), &size)
+            != ERROR_SUCCESS
+        || size == 0)
+        return false;
+    return (data[0] & 1) != 0;
+}
+
 bool is_autostart_enabled_win()
 {
     std::wstring command;
     return read_autostart_value_win(command)
-        && same_file_path_win(command_program_win(command), own_executable_path_win());
+        && same_file_path_win(command_program_win(command), own_executable_path_win()) && !disabled_by_windows_win();
 }
 
 std::wstring set_autostart_enabled_win(bool enabled)
@@ -144,6 +161,12 @@ std::wstring set_autostart_enabled_win(bool enabled)
         const std::wstring command = autostart_command_win(executable);
         status = RegSetValueExW(key, VALUE_NAME, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                                 static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+        // Switched on here overrides an earlier "Disabled" in Task Manager.
+        if (status == ERROR_SUCCESS) {
+            status = RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_KEY, VALUE_NAME);
+            if (status == ERROR_FILE_NOT_FOUND)
+                status = ERROR_SUCCESS;
+        }
     } else {
         status = RegDeleteValueW(key, VALUE_NAME);
         if (status == ERROR_FILE_NOT_FOUND)

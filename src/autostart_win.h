@@ -4,7 +4,8 @@
 
 // Starting at login on Windows: the value "Zorvane" under
 // HKCU\Software\Microsoft\Windows\CurrentVersion\Run holds the quoted path
-// of the executable. windows.h only.
+// of the executable; Task Manager can switch it off without removing it.
+// windows.h only.
 
 // The value written for an executable: its path in double quotes.
 std::wstring autostart_command_win(const std::wstring& executable);
@@ -24,7 +25,14 @@ std::wstring own_executable_path_win();
 // is absent or not text.
 bool read_autostart_value_win(std::wstring& command);
 
+// Whether Task Manager (or the Settings app) has switched the Run value off:
+// the value "Zorvane" under ...\Explorer\StartupApproved\Run whose first
+// byte is odd.
+bool disabled_by_windows_win();
+
+// The Run value starts this executable and Windows has not switched it off.
 bool is_autostart_enabled_win();
-// Writes the value for this executable or deletes it (an absent value is no
-// error). Empty on success, else Windows' description of the error.
+// Writes the value for this executable, clearing Windows' switch-off, or
+// deletes it (an absent value is no error). Empty on success, else Windows'
+// description of the error.
 std::wstring set_autostart_enabled_win(bool enabled);

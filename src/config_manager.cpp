@@ -1,11 +1,14 @@
 #include "config_manager.h"
 
 #include "base_path.h"
+#include "config_merge.h"
 #include "console.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #include <limits>
 
@@ -13,6 +16,27 @@ namespace {
 
 const QString CONFIG_FOLDER_NAME = QStringLiteral("OstrelSoftware-Zorvane");
 const QString DEFAULT_BACKGROUND_IMAGE = QStringLiteral("assets/backgrounds/fancy-cushion.png");
+
+// A config.json that another program holds for a moment (backup and
+// antivirus tools do so on Windows) is read again for about half a second
+// before the start gives up on it.
+constexpr int READ_ATTEMPTS = 6;
+constexpr unsigned long READ_RETRY_MS = 100;
+
+const QString SAVE_FAILED = QStringLiteral("[ERROR] Não foi possível salvar as configurações: ");
+
+// The whole file; false, with the reason, when it could not be opened or read.
+bool read_whole_file(const QString& path, QByteArray& bytes, QString& error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString& error)
 {
@@ -122,24 +146,28 @@ QString ConfigManager::get_config_folder()
 void ConfigManager::load_config()
 {
     existing_file_unreadable = false;
-    QFile file(config_file);
-    if (!file.exists()) {
-        config = default_config;
-        save_config();
-        return;
-    }
+    base.reset();
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        // The file may hold the user's dock: work with the defaults in memory
-        // and leave it alone, saves included.
-        print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ") + file.errorString());
-        config = default_config;
-        existing_file_unreadable = true;
-        return;
+    for (int attempt = 1;; ++attempt) {
+        if (!QFileInfo::exists(config_file)) {
+            config = default_config;
+            save_config();
+            return;
+        }
+        QString error;
+        if (read_whole_file(config_file, bytes, error))
+            break;
+        if (attempt == READ_ATTEMPTS) {
+            // The file may hold the user's dock: work with the defaults in
+            // memory and leave it alone, saves included.
+            print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ") + error);
+            config = default_config;
+            existing_file_unreadable = true;
+            return;
+        }
+        QThread::msleep(READ_RETRY_MS);
     }
-    file.close();
+    base = bytes;
 
     ordered_json parsed = parse_json_text(bytes);
     if (parsed.is_discarded() || !parsed.is_object()) {
@@ -166,9 +194,11 @@ void ConfigManager::restore_defaults_after_damage(const QByteArray& damaged_byte
 bool ConfigManager::save_config()
 {
     if (existing_file_unreadable) {
-        print_line(QStringLiteral("[ERROR] Não foi possível salvar as configurações: o arquivo existente não pôde ser lido"));
+        print_line(SAVE_FAILED + QStringLiteral("o arquivo existente não pôde ser lido"));
         return false;
     }
+    if (!take_changes_on_disk())
+        return false;
     QString error;
     if (damaged_bytes_to_keep) {
         if (!write_file_atomically(config_file + QStringLiteral(".bak"), *damaged_bytes_to_keep, error)) {
@@ -177,12 +207,79 @@ bool ConfigManager::save_config()
         }
         damaged_bytes_to_keep.reset();
     }
-    const std::string text = format_config(config, platform_line_break());
-    if (!write_file_atomically(config_file, QByteArray::fromStdString(text), error)) {
-        print_line(QStringLiteral("[ERROR] Não foi possível salvar as configurações: ") + error);
+    // A folder removed while the dock runs is made again.
+    QDir().mkpath(config_folder);
+    const QByteArray text = QByteArray::fromStdString(format_config(config, platform_line_break()));
+    if (!write_file_atomically(config_file, text, error)) {
+        print_line(SAVE_FAILED + error);
         return false;
     }
+    base = text;
     return true;
+}
+
+bool ConfigManager::take_changes_on_disk()
+{
+    if (!QFileInfo::exists(config_file))
+        return true; // deleted: written again from memory
+    QByteArray bytes;
+    QString error;
+    if (!read_whole_file(config_file, bytes, error)) {
+        // What the file holds now cannot be known, so it is not replaced.
+        print_line(SAVE_FAILED + error);
+        return false;
+    }
+    if (bytes == base)
+        return true;
+    const ordered_json outside = parse_json_text(bytes);
+    if (outside.is_discarded() || !outside.is_object()) {
+        keep_damaged_version(bytes);
+        return true;
+    }
+    return take_outside_version(bytes, outside);
+}
+
+bool ConfigManager::take_outside_version(const QByteArray& bytes, const ordered_json& outside)
+{
+    ordered_json merged;
+    bool conflict = false;
+    if (existing_file_unreadable) {
+        // Memory holds only defaults, nothing of the user's: the file is
+        // the user's dock, taken whole.
+        merged = outside;
+    } else {
+        // Without a readable base the map in memory started from the defaults.
+        const ordered_json stored_base = base ? parse_json_text(*base) : ordered_json();
+        ConfigMerge merge = merge_config(stored_base.is_object() ? stored_base : default_config, config, outside);
+        merged = std::move(merge.merged);
+        conflict = merge.conflict;
+    }
+    if (conflict) {
+        // The outside values that lost are kept where the user can find them.
+        QString error;
+        if (!write_file_atomically(config_file + QStringLiteral(".conflict"), bytes, error)) {
+            print_line(SAVE_FAILED + error);
+            return false;
+        }
+        print_line(QStringLiteral("[WARNING] O arquivo de configurações foi alterado fora do programa e as mesmas "
+                                  "configurações foram alteradas no programa: os valores do programa foram mantidos "
+                                  "e a versão alterada foi guardada em config.json.conflict."));
+    }
+    if (merged != config)
+        outside_values_taken = true;
+    config = std::move(merged);
+    base = bytes;
+    existing_file_unreadable = false;
+    damaged_bytes_to_keep.reset();
+    return true;
+}
+
+void ConfigManager::keep_damaged_version(const QByteArray& bytes)
+{
+    if (damaged_bytes_to_keep != bytes)
+        print_line(QStringLiteral("[WARNING] O arquivo de configurações foi alterado e está corrompido: ele não "
+                                  "foi carregado e será guardado em config.json.bak antes do próximo salvamento."));
+    damaged_bytes_to_keep = bytes;
 }
 
 int ConfigManager::int_value(const char* key, int fallback) const

@@ -104,10 +104,37 @@ public:
     // replace the file when that copy cannot be made.
     std::optional<QByteArray> damaged_bytes_to_keep;
 
+    // The bytes of config.json that the map in memory comes from: last read
+    // or written, or taken in by take_outside_version. None when the file
+    // was missing or unreadable at the start and has not been written since.
+    // A file that differs from them was changed outside the program.
+    std::optional<QByteArray> base;
+
+    // Set when a save took values changed outside into the map: whoever
+    // shows the settings shows them again and clears it. The store itself
+    // tells nobody.
+    bool outside_values_taken = false;
+
+    // Takes a valid version of config.json written outside the program
+    // (`outside`, parsed from `bytes`) into the map, merged key by key with
+    // the changes made in the program since `base`; where both changed a
+    // key, the program's value stays and `bytes` are kept in
+    // config.json.conflict. False (and one error line) when that copy could
+    // not be made: then nothing changes.
+    bool take_outside_version(const QByteArray& bytes, const ordered_json& outside);
+
+    // Notes a damaged version of config.json (it does not parse or is not an
+    // object) for the next save to keep in config.json.bak; says so once
+    // for the same bytes.
+    void keep_damaged_version(const QByteArray& bytes);
+
 private:
     int int_value(const char* key, int fallback) const;
     QString text_value(const char* key, const QString& fallback) const;
     void restore_defaults_after_damage(const QByteArray& damaged_bytes);
+    // Merges in a version of the file changed outside since `base`, before
+    // a save replaces it; false when the save must not go on.
+    bool take_changes_on_disk();
 
     ordered_json unstored_programs;
 };

@@ -7,6 +7,25 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+const QString RELOADED = QStringLiteral("[INFO] Configurações recarregadas do arquivo alterado.");
+
+// The folder itself, or the nearest of its parents that exists.
+QString nearest_existing_folder(const QString& folder)
+{
+    QString directory = folder;
+    while (!QFileInfo(directory).isDir()) {
+        const QString parent = QFileInfo(directory).absolutePath();
+        if (parent == directory)
+            break;
+        directory = parent;
+    }
+    return directory;
+}
+
+} // namespace
+
 bool user_is_busy()
 {
     return QApplication::activeModalWidget() || QApplication::activePopupWidget()
@@ -18,37 +37,164 @@ ConfigWatcher::ConfigWatcher(ConfigManager& config, QObject* parent)
     , config(config)
 {
     settle.setSingleShot(true);
-    settle.setInterval(SETTLE_MS);
-    connect(&settle, &QTimer::timeout, this, &ConfigWatcher::read_file);
-    // Every change restarts the wait: a burst is read once.
-    connect(&watcher, &QFileSystemWatcher::directoryChanged, &settle, qOverload<>(&QTimer::start));
-    connect(&watcher, &QFileSystemWatcher::fileChanged, &settle, qOverload<>(&QTimer::start));
+    connect(&settle, &QTimer::timeout, this, &ConfigWatcher::settled);
+    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, &ConfigWatcher::changed);
+    connect(&watcher, &QFileSystemWatcher::fileChanged, this, &ConfigWatcher::changed);
     watch();
 }
 
-void ConfigWatcher::watch()
+bool ConfigWatcher::watch()
 {
-    if (!watcher.directories().contains(config.config_folder))
-        watcher.addPath(config.config_folder);
+    const QString directory = nearest_existing_folder(config.config_folder);
+    const bool folder_exists = directory == config.config_folder;
+    for (const QString& watched : watcher.directories()) {
+        if (watched != directory)
+            watcher.removePath(watched);
+    }
+    bool folder_watch_is_new = false;
+    if (!watcher.directories().contains(directory))
+        folder_watch_is_new = watcher.addPath(directory) && folder_exists;
     // A replaced file is a new one: its watch goes with the old.
-    if (!watcher.files().contains(config.config_file) && QFileInfo(config.config_file).isFile())
+    if (folder_exists && !watcher.files().contains(config.config_file) && QFileInfo(config.config_file).isFile())
         watcher.addPath(config.config_file);
+    return folder_watch_is_new;
+}
+
+void ConfigWatcher::changed(const QString& path)
+{
+    // A save since the last event may have taken values from the file; its
+    // handler is over by now.
+    if (config.outside_values_taken)
+        show_values_taken_by_a_save();
+    // In a parent of the missing folder only the folder's return counts;
+    // whatever it holds then is read, since it came before the watch.
+    if (path != config.config_folder && path != config.config_file && !watch())
+        return;
+    since_change.start();
+    change_waiting = true;
+    if (filtering)
+        return; // read once the user is free
+    if (user_is_busy()) {
+        wait_for_user();
+        return;
+    }
+    // Every change restarts the wait: a burst is read once.
+    settle.start(SETTLE_MS);
+}
+
+void ConfigWatcher::settled()
+{
+    if (user_is_busy())
+        wait_for_user();
+    else
+        read_file();
+}
+
+void ConfigWatcher::wait_for_user()
+{
+    // No timer while the user is busy: the events that end a menu, a
+    // dialog or a held button say when to look again.
+    settle.stop();
+    if (!filtering) {
+        QCoreApplication::instance()->installEventFilter(this);
+        filtering = true;
+    }
+}
+
+bool ConfigWatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::Hide:
+    case QEvent::WindowUnblocked:
+        // Asked once the event is over: a menu is still the active popup
+        // while it hides, a dialog the modal one while it closes.
+        if (!check_posted) {
+            check_posted = true;
+            QMetaObject::invokeMethod(this, &ConfigWatcher::user_may_be_free, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ConfigWatcher::user_may_be_free()
+{
+    check_posted = false;
+    if (!filtering || user_is_busy())
+        return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    filtering = false;
+    // Once more through the event loop: a dialog's exec() has then returned
+    // and the handler that opened it is over.
+    QMetaObject::invokeMethod(this, &ConfigWatcher::act_on_waiting, Qt::QueuedConnection);
+}
+
+void ConfigWatcher::act_on_waiting()
+{
+    if (user_is_busy()) {
+        wait_for_user();
+        return;
+    }
+    if (change_waiting) {
+        const qint64 left = SETTLE_MS - since_change.elapsed();
+        if (left <= 0) {
+            read_file();
+            return;
+        }
+        // A change that came just before the user was free settles first.
+        settle.start(static_cast<int>(left));
+    }
+    if (config.outside_values_taken)
+        show_values_taken_by_a_save();
+}
+
+void ConfigWatcher::show_values_taken_by_a_save()
+{
+    if (user_is_busy()) {
+        wait_for_user();
+        return;
+    }
+    config.outside_values_taken = false;
+    print_line(RELOADED);
+    emit reloaded();
+}
+
+void ConfigWatcher::read_waiting_change()
+{
+    if (!change_waiting)
+        return;
+    settle.stop();
+    if (filtering) {
+        QCoreApplication::instance()->removeEventFilter(this);
+        filtering = false;
+    }
+    read_file();
 }
 
 void ConfigWatcher::read_file()
 {
-    if (user_is_busy()) {
-        settle.start(); // later, once the dialog, menu or drag is over
-        return;
-    }
+    change_waiting = false;
     watch();
+    if (take_changed_version()) {
+        config.outside_values_taken = false;
+        print_line(RELOADED);
+        emit reloaded();
+    } else if (config.outside_values_taken) {
+        show_values_taken_by_a_save();
+    }
+}
 
+bool ConfigWatcher::take_changed_version()
+{
     QFile file(config.config_file);
     if (!file.exists()) {
         // Deleted: nothing to load, and nothing of the user's left to keep;
         // the next save writes the file again from memory.
         config.existing_file_unreadable = false;
-        return;
+        return false;
     }
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
@@ -60,32 +206,26 @@ void ConfigWatcher::read_file()
             print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ")
                        + file.errorString());
         config.existing_file_unreadable = true;
-        return;
+        return false;
     }
     file.close();
 
-    // Our own save, or a file that says what memory already holds.
-    if (bytes == QByteArray::fromStdString(format_config(config.config, platform_line_break()))) {
+    // The version memory comes from: the program's own save, a save that
+    // failed, an edit undone. Only a change of the file itself is read,
+    // never a difference between memory and the file.
+    if (bytes == config.base) {
         config.existing_file_unreadable = false;
         config.damaged_bytes_to_keep.reset();
-        return;
+        return false;
     }
 
-    ordered_json parsed = parse_json_text(bytes);
+    const ordered_json parsed = parse_json_text(bytes);
     if (parsed.is_discarded() || !parsed.is_object()) {
         // Kept in memory as it was; the damaged bytes go to config.json.bak
         // before the next save replaces them.
         config.existing_file_unreadable = false;
-        if (config.damaged_bytes_to_keep != bytes)
-            print_line(QStringLiteral("[WARNING] O arquivo de configurações foi alterado e está corrompido: ele não "
-                                      "foi carregado e será guardado em config.json.bak antes do próximo salvamento."));
-        config.damaged_bytes_to_keep = bytes;
-        return;
+        config.keep_damaged_version(bytes);
+        return false;
     }
-
-    config.config = std::move(parsed);
-    config.existing_file_unreadable = false;
-    config.damaged_bytes_to_keep.reset();
-    print_line(QStringLiteral("[INFO] Configurações recarregadas do arquivo alterado."));
-    emit reloaded();
+    return config.take_outside_version(bytes, parsed);
 }

@@ -217,12 +217,18 @@ void Dock::config_reloaded()
 
 void Dock::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu takes the pointer, and with it the release that would end a
+    // move; the menu then acts on the row as it stands, not on a lifted button.
+    reorder->cancel();
     auto* menu = new DockMenu(*this, qobject_cast<ProgramButton*>(childAt(event->pos())));
     menu->open_at(event->globalPos());
 }
 
 void Dock::update_ui()
 {
+    // A lifted button goes back first: it is not in the row, and would stay
+    // behind over the new one with an entry index that is no longer its own.
+    reorder->cancel();
     // One repaint for the new row, not one per button taken out or put in.
     setUpdatesEnabled(false);
     while (layout->count() > 0) {

@@ -142,6 +142,11 @@ void DockHider::settings_changed()
     apply_layer(layer_overridden);
 }
 
+void DockHider::restack()
+{
+    apply_layer(layer_overridden);
+}
+
 void DockHider::refresh()
 {
     QScreen* now = host.screen ? host.screen() : nullptr;

@@ -83,6 +83,9 @@ public:
     // Its settings have changed: it shows at once, and hides again as the
     // new settings say.
     void settings_changed();
+    // Its place among the windows was changed by others (its menu took the
+    // foreground): back to the layer hiding wants, where hiding wants one.
+    void restack();
 
     enum class Visibility
     {

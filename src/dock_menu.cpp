@@ -1,6 +1,8 @@
 #include "dock_menu.h"
 
+#include "config_watcher.h"
 #include "dock.h"
+#include "dock_hider.h"
 #include "program_button.h"
 #include "translator.h"
 #include "window_effects.h"
@@ -19,6 +21,26 @@ QMenu::item:disabled { color: #A0A0A0; }
 QMenu::separator { height: 1px; background: #3E3E3E; margin: 4px 6px; }
 )";
 
+namespace {
+
+// Whether the list's entry is still the one the button was made for: the
+// same name and path. (A clicked button keeps its path untranslated.)
+bool is_entry_of(const ordered_json& entry, const ProgramButton& button)
+{
+    if (!entry.is_object() || !button.path)
+        return false;
+    const auto name = entry.find("name");
+    const auto path = entry.find("path");
+    if (name == entry.end() || !name->is_string() || path == entry.end() || !path->is_string())
+        return false;
+    if (QString::fromStdString(name->get_ref<const std::string&>()) != button.name)
+        return false;
+    const QString stored = QString::fromStdString(path->get_ref<const std::string&>());
+    return stored == *button.path || un_translate(stored) == *button.path;
+}
+
+} // namespace
+
 QString menu_text(const QString& text)
 {
     QString escaped = text;
@@ -32,9 +54,11 @@ DockMenu::DockMenu(Dock& dock, const ProgramButton* button)
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QString::fromLatin1(DOCK_MENU_STYLE_SHEET));
 
-    // A launcher: a button with an entry and a path (a separator has none).
+    // A launcher: a button with an entry and a path (a separator has none),
+    // whose entry the list still holds at the button's place.
     const ordered_json& programs = dock.config->get_programs();
-    if (button && button->entry_index && button->path && *button->entry_index < programs.size()) {
+    if (button && button->entry_index && button->path && *button->entry_index < programs.size()
+        && is_entry_of(programs[*button->entry_index], *button)) {
         entry_index = button->entry_index;
         entry = programs[*entry_index];
         title_action = addAction(menu_text(button->name));
@@ -55,14 +79,28 @@ void DockMenu::open_at(QPoint position)
 #ifdef Q_OS_WIN
     // The dock never takes the focus by a click; without it, the keys would
     // go to another program while the menu is open.
-    if (native_windows())
+    if (native_windows()) {
         take_foreground_win(dock.winId());
+        // That lifted the dock above the other windows: one not kept above
+        // goes back below them once the menu closes.
+        connect(this, &QMenu::aboutToHide, &dock, [target = &dock] {
+            if (!target->config->get_always_on_top())
+                send_to_bottom_win(target->winId());
+            // Shown for the pointer, or under a full-screen program: back
+            // where hiding keeps it.
+            target->hider->restack();
+        });
+    }
 #endif
     popup(position);
 }
 
 void DockMenu::remove_entry()
 {
+    // An edit of config.json that waited behind the open menu is loaded
+    // first: the entry goes from what the file holds, and the rest of the
+    // edit stays.
+    dock.config_watcher->read_waiting_change();
     ordered_json& programs = dock.config->get_programs();
     // Removes the entry only if the list still holds it where it was.
     if (!entry_index || *entry_index >= programs.size() || programs[*entry_index] != entry)

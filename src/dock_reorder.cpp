@@ -11,9 +11,41 @@
 
 #include <algorithm>
 
+namespace {
+
+// Watches the whole program while a button is lifted, before any widget
+// sees the event: a press anywhere, or a move without the left button
+// (which Qt hands to no widget that does not track the pointer), means the
+// left button's release went elsewhere, to a menu that took it, say.
+class MoveInterruptions : public QObject
+{
+public:
+    explicit MoveInterruptions(DockReorder& reorder)
+        : QObject(&reorder)
+        , reorder(reorder)
+    {
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const bool move_without_left = event->type() == QEvent::MouseMove
+            && !(static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton);
+        if (press || move_without_left)
+            reorder.cancel();
+        return false;
+    }
+
+private:
+    DockReorder& reorder;
+};
+
+} // namespace
+
 DockReorder::DockReorder(Dock& dock)
     : QObject(&dock)
     , dock(dock)
+    , interruptions(new MoveInterruptions(*this))
 {
 }
 
@@ -25,6 +57,16 @@ void DockReorder::watch(ProgramButton* button)
 bool DockReorder::moving() const
 {
     return !lifted.isNull();
+}
+
+void DockReorder::cancel()
+{
+    pressed = nullptr;
+    if (!moving())
+        return;
+    if (gap)
+        place_gap(origin_slot);
+    put_back();
 }
 
 bool DockReorder::eventFilter(QObject* watched, QEvent* event)
@@ -92,6 +134,7 @@ void DockReorder::lift(ProgramButton* button)
     grab_x = press_position.x() - button->x();
     lifted = button;
     button->raise();
+    qApp->installEventFilter(interruptions);
 }
 
 void DockReorder::follow(QPoint local)
@@ -127,24 +170,30 @@ void DockReorder::place_gap(int new_slot)
     lifted->raise();
 }
 
-void DockReorder::drop(QPoint local)
+void DockReorder::put_back()
 {
     ProgramButton* button = lifted;
     lifted = nullptr;
-    if (!gap)
-        return;
+    qApp->removeEventFilter(interruptions);
+    if (gap) {
+        if (button)
+            delete dock.layout->replaceWidget(gap, button); // the gap's item is ours
+        delete gap;
+        dock.layout->activate();
+    }
+}
+
+void DockReorder::drop(QPoint local)
+{
     const bool on_dock = dock.rect().contains(local);
-    bool moved = false;
-    if (on_dock)
-        moved = move_entry_to_slot(dock.config->get_programs(), button_entries, lifted_row_index, slot);
+    const bool moved = on_dock && gap
+        && move_entry_to_slot(dock.config->get_programs(), button_entries, lifted_row_index, slot);
+    // Back into the row until it is rebuilt, or for good.
+    put_back();
     if (moved) {
         dock.config->save_config();
         // The row is rebuilt once this button's event is over: it is one of
         // the buttons that go.
         QTimer::singleShot(0, &dock, [target = &dock] { target->entries_changed(); });
     }
-    // Back into the row until then, or for good.
-    delete dock.layout->replaceWidget(gap, button);
-    delete gap;
-    dock.layout->activate();
 }

@@ -15,7 +15,9 @@ class QWidget;
 // that moves at least Qt's drag distance lifts the button: it follows the
 // pointer, and a gap shows where it will go. Released over the dock, the
 // entry takes that place (one save); released elsewhere, nothing changes.
-// A shorter press stays a click.
+// A shorter press stays a click. Anything that shows the left button is no
+// longer held (another press, a move without it, a context menu) or a
+// rebuild of the row cancels the move: the button goes back, nothing saved.
 class DockReorder : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     void watch(ProgramButton* button);
     // Whether a button is being moved now.
     bool moving() const;
+    // Puts a lifted button back where it was, saving nothing.
+    void cancel();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -34,11 +38,14 @@ public:
 
 private:
     void lift(ProgramButton* button);
+    // Takes the gap out of the row and puts the lifted button in its place.
+    void put_back();
     // Positions are in the dock's own coordinates.
     void follow(QPoint position);
     void drop(QPoint position);
     void place_gap(int slot);
 
+    QObject* interruptions; // the program-wide watch while a button is lifted
     QPointer<ProgramButton> pressed;
     QPoint press_position; // in the dock
     QPointer<ProgramButton> lifted;

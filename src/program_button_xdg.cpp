@@ -31,6 +31,21 @@ QString open_url(const QUrl& url)
     return start_detached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
+// Whether the system starts the file itself: an executable regular file that
+// is an ELF binary or a "#!" script. Anything else is a document, even with
+// the execute bit that FAT and NTFS mounts give every file.
+bool is_program_file(const QFileInfo& file)
+{
+    if (!file.isFile() || !file.isExecutable())
+        return false;
+    QFile content(file.filePath());
+    // Executable but not readable: only the system can tell, as before.
+    if (!content.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray start = content.read(4);
+    return start.startsWith("#!") || start == QByteArray("\x7f" "ELF", 4);
+}
+
 } // namespace
 
 QString find_settings_program()
@@ -70,8 +85,11 @@ QString start_program_xdg(const QString& path)
 {
     if (path.isEmpty())
         return QStringLiteral("caminho vazio");
-    if (path.endsWith(QLatin1String(".desktop")) && QFileInfo(path).isFile())
+    const QFileInfo file(path);
+    if (path.endsWith(QLatin1String(".desktop")) && file.isFile())
         return launch_desktop_file_xdg(path);
+    if (file.isFile() && !is_program_file(file))
+        return open_url(QUrl::fromLocalFile(file.absoluteFilePath()));
     return start_detached(path, {});
 }
 

@@ -15,7 +15,9 @@ QString open_windows_module_xdg(const QString& module);
 QString open_folder_xdg(const QString& folder);
 // Starts the file itself, detached and with no arguments; never through a
 // shell, so no character of the path can run anything else. A .desktop file
-// (an application of the menu) starts the application it describes.
+// (an application of the menu) starts the application it describes; a file
+// that is no program (not an executable ELF binary or "#!" script) opens
+// with the desktop's opener, as a document does on Windows.
 QString start_program_xdg(const QString& path);
 
 // Starts the application of a .desktop file the way the desktop's menu

@@ -283,6 +283,12 @@ bool process_is_running(long long pid)
     QString error;
     switch (query_process(pid, error)) {
     case ProcessState::running:
+        // A stale lock whose ID the system has given to another program
+        // (the temporary folder survives a reboot) must not stop the dock.
+        if (runs_another_program(pid)) {
+            print_line(QStringLiteral("[INFO] O PID %1 pertence a outro programa.").arg(pid));
+            return false;
+        }
         return true;
     case ProcessState::not_running:
         print_line(QStringLiteral("[INFO] PID %1 não está ativo.").arg(pid));
@@ -324,6 +330,24 @@ bool is_zombie(long long pid)
     Q_UNUSED(pid);
     return false;
 #endif
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// The file name of the executable a /proc/.../exe link leads to; empty when
+// it cannot be read.
+QString executable_name(const QString& link)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
+    if (length <= 0 || std::size_t(length) >= sizeof target)
+        return {};
+    QByteArray path(target, length);
+    // An executable replaced since it started (an upgrade) is still ours.
+    const QByteArray deleted = " (deleted)";
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
 }
 #endif
 
@@ -415,6 +439,20 @@ ProcessState query_process(long long pid, QString& error)
         return ProcessState::not_running;
     error = errno_text(errno);
     return ProcessState::unknown;
+#endif
+}
+
+bool runs_another_program(long long pid)
+{
+#ifdef Q_OS_WIN
+    return runs_other_program_win(pid) == 1;
+#elif defined(Q_OS_LINUX)
+    const QString ours = executable_name(QStringLiteral("/proc/self/exe"));
+    const QString theirs = executable_name(QStringLiteral("/proc/%1/exe").arg(pid));
+    return !ours.isEmpty() && !theirs.isEmpty() && ours != theirs;
+#else
+    Q_UNUSED(pid);
+    return false;
 #endif
 }
 

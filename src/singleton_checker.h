@@ -65,3 +65,8 @@ enum class ProcessState { running, not_running, unknown };
 // Whether a process with that ID exists, whatever program it belongs to;
 // `error` describes a query that failed (state unknown).
 ProcessState query_process(long long pid, QString& error);
+
+// Whether a running process is another program than this one: its
+// executable's file name differs from ours (without case on Windows). A
+// name that cannot be read (another user's process, say) is taken as ours.
+bool runs_another_program(long long pid);

@@ -18,7 +18,38 @@ std::wstring error_text(DWORD code)
     return text;
 }
 
+// The file name of a process's executable; empty when Windows cannot tell.
+std::wstring executable_name(DWORD pid)
+{
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return {};
+    std::wstring path(32768, L'\0'); // the longest path Windows has
+    DWORD length = static_cast<DWORD>(path.size());
+    const BOOL read = QueryFullProcessImageNameW(process, 0, path.data(), &length);
+    CloseHandle(process);
+    if (!read)
+        return {};
+    path.resize(length);
+    return path.substr(path.find_last_of(L"\\/") + 1);
+}
+
 } // namespace
+
+int runs_other_program_win(long long pid)
+{
+    if (pid <= 0 || pid > 0xFFFFFFFFLL)
+        return -1;
+    const std::wstring ours = executable_name(GetCurrentProcessId());
+    const std::wstring theirs = executable_name(static_cast<DWORD>(pid));
+    if (ours.empty() || theirs.empty())
+        return -1;
+    return CompareStringOrdinal(ours.c_str(), static_cast<int>(ours.size()), theirs.c_str(),
+                                static_cast<int>(theirs.size()), TRUE)
+            == CSTR_EQUAL
+        ? 0
+        : 1;
+}
 
 int process_exists_win(long long pid, std::wstring& error)
 {

@@ -9,6 +9,11 @@
 // (`error` then holds Windows' description).
 int process_exists_win(long long pid, std::wstring& error);
 
+// Whether the process with that ID runs another program than this one, by
+// its executable's file name, without case: 1 another program, 0 this one,
+// -1 when Windows cannot tell.
+int runs_other_program_win(long long pid);
+
 // Moves a file into place; without `replace`, fails when the target exists
 // (`already_exists` is then set). Empty result on success, else the error.
 std::wstring move_file_win(const std::wstring& from, const std::wstring& to, bool replace, bool& already_exists);

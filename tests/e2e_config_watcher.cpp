@@ -12,6 +12,7 @@
 #include <memory>
 
 #ifdef ZORVANE_X11
+#include "json_text.h"
 #include "support.h"
 #include "x11_session.h"
 
@@ -43,6 +44,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void edits_while_the_dock_runs();
+    void edit_while_the_menu_is_open();
 
 private:
     QSize dock_size();
@@ -125,6 +127,51 @@ void ConfigWatcherOnX11::edits_while_the_dock_runs()
     QTRY_COMPARE_WITH_TIMEOUT(dock_size(), QSize(218, 62), START_TIMEOUT_MS);
     QCOMPARE(dock->output_lines().count(RELOADED), 2);
     QCOMPARE(dock->output_lines().count(DAMAGED), 1);
+    QVERIFY(dock->running());
+}
+
+void ConfigWatcherOnX11::edit_while_the_menu_is_open()
+{
+    dock.reset();
+    QVERIFY(home.write_config(HandWrittenConfig{.programs = programs({"A", "B"})}.bytes()));
+    dock = std::make_unique<ProgramRun>();
+    dock->start(session.display, home);
+    QVERIFY(dock->started());
+    QTRY_COMPARE_WITH_TIMEOUT(dock_size(), QSize(166, 62), START_TIMEOUT_MS);
+
+    // The menu of A, opened with a right-click and left open.
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QString::number(dock_geometry.x() + 31),
+                            QString::number(dock_geometry.y() + 31), QStringLiteral("click"), QStringLiteral("3")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!tools.popup_of(dock->pid()).isEmpty(), START_TIMEOUT_MS);
+
+    // Meanwhile, by hand: spacing 10 to 20, and D added.
+    QByteArray edit = HandWrittenConfig{.programs = programs({"A", "B", "D"})}.bytes();
+    edit.replace(R"("spacing": 10)", R"("spacing": 20)");
+    {
+        QFile file(home.config_file());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(edit), edit.size());
+    }
+    QTest::qWait(1000);
+    QVERIFY(!tools.popup_of(dock->pid()).isEmpty());
+    QCOMPARE(dock_size(), QSize(166, 62)); // nothing rebuilt under the open menu
+
+    // "Remove from Dock": A goes, the hand edit stays.
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(dock_size(), QSize(186, 62), START_TIMEOUT_MS); // B and D, 20 apart
+    const nlohmann::ordered_json stored = parse_json_text(file_bytes(home.config_file()));
+    QVERIFY(stored.is_object() && stored["programs"].is_array());
+    QCOMPARE(stored["spacing"], 20);
+    QStringList names;
+    for (const auto& entry : stored["programs"])
+        names << QString::fromStdString(entry.value("name", std::string()));
+    QCOMPARE(names, (QStringList{"B", "D"}));
+    QVERIFY(!QFileInfo::exists(home.config_file() + QStringLiteral(".conflict")));
+    const QStringList lines = dock->output_lines();
+    QCOMPARE(lines.count(RELOADED), 1);
+    for (const QString& line : lines)
+        QVERIFY2(!line.startsWith(QStringLiteral("[WARNING]")) && !line.startsWith(QStringLiteral("[ERROR]")),
+                 qPrintable(line));
     QVERIFY(dock->running());
 }
 

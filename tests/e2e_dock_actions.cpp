@@ -58,6 +58,8 @@ private slots:
     void menu_quits_the_normal_way();
     void drag_moves_a_launcher_data();
     void drag_moves_a_launcher();
+    void right_click_during_a_move_cancels_it();
+    void row_rebuilt_during_a_move_leaves_no_stale_button();
     void files_dropped_from_another_program();
     void drops_of_anything_else_are_refused_data();
     void drops_of_anything_else_are_refused();
@@ -65,6 +67,10 @@ private slots:
 private:
     // Starts the dock with entries A, B and C (A runs the marker script).
     void start_dock(const std::string& more_entries = {});
+    // Starts the dock with these entries (JSON objects, comma-separated).
+    void start_dock_with(const std::string& entries);
+    // Presses on `from` and moves to `to` in small steps, the button held.
+    bool press_and_move(QPoint from, QPoint to);
     QRect dock_now();
     QPoint button_centre(int index) const;
     QRect popup_menu();
@@ -107,6 +113,9 @@ void DockActionsOnX11::init()
 
 void DockActionsOnX11::cleanup()
 {
+    // A test that failed halfway through a move must not leave the button held.
+    if (QTest::currentTestFailed())
+        tools.run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     tools.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     if (dock) {
         if (QTest::currentTestFailed())
@@ -126,9 +135,13 @@ QString DockActionsOnX11::write_script(const QString& name, const QString& targe
 
 void DockActionsOnX11::start_dock(const std::string& more_entries)
 {
-    const std::string entries = program_entry(QStringLiteral("A"), write_script(QStringLiteral("a.sh"), marker)) + ", "
-        + program_entry(QStringLiteral("B"), QStringLiteral("/bin/true")) + ", "
-        + program_entry(QStringLiteral("C"), QStringLiteral("/bin/true")) + more_entries;
+    start_dock_with(program_entry(QStringLiteral("A"), write_script(QStringLiteral("a.sh"), marker)) + ", "
+                    + program_entry(QStringLiteral("B"), QStringLiteral("/bin/true")) + ", "
+                    + program_entry(QStringLiteral("C"), QStringLiteral("/bin/true")) + more_entries);
+}
+
+void DockActionsOnX11::start_dock_with(const std::string& entries)
+{
     QVERIFY(home->write_config(HandWrittenConfig{.programs = "[" + entries + "]"}.bytes()));
     dock = std::make_unique<ProgramRun>();
     dock->start(session.display, *home);
@@ -164,7 +177,7 @@ bool DockActionsOnX11::right_click(QPoint at)
                            QStringLiteral("click"), QStringLiteral("3")});
 }
 
-bool DockActionsOnX11::drag(QPoint from, QPoint to)
+bool DockActionsOnX11::press_and_move(QPoint from, QPoint to)
 {
     auto xdotool = [&](const QStringList& arguments) { return tools.succeeds(arguments); };
     if (!xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
@@ -178,7 +191,12 @@ bool DockActionsOnX11::drag(QPoint from, QPoint to)
         QTest::qWait(40);
     }
     QTest::qWait(200);
-    return xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    return true;
+}
+
+bool DockActionsOnX11::drag(QPoint from, QPoint to)
+{
+    return press_and_move(from, to) && tools.succeeds({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 void DockActionsOnX11::menu_removes_an_entry_from_the_keyboard()
@@ -288,6 +306,70 @@ void DockActionsOnX11::drag_moves_a_launcher()
     const QPoint a = button_centre(int(order.indexOf(QStringLiteral("A"))));
     QVERIFY(tools.click_at(a.x(), a.y()));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), START_TIMEOUT_MS);
+}
+
+void DockActionsOnX11::right_click_during_a_move_cancels_it()
+{
+    const QString c_marker = home->filePath(QStringLiteral("c launched"));
+    start_dock_with(program_entry(QStringLiteral("A"), write_script(QStringLiteral("a.sh"), marker)) + ", "
+                    + program_entry(QStringLiteral("B"), QStringLiteral("/bin/true")) + ", "
+                    + program_entry(QStringLiteral("C"), write_script(QStringLiteral("c.sh"), c_marker)));
+    const QByteArray before = content_and_mtime(home->config_file());
+
+    // A lifted (moved past the drag distance), then a right-click: the menu
+    // opens and takes the left button's release; Escape closes it.
+    const QPoint held = button_centre(0) + QPoint(20, 0);
+    QVERIFY(press_and_move(button_centre(0), held));
+    QVERIFY(right_click(held));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup_menu().isEmpty(), START_TIMEOUT_MS);
+    QVERIFY(tools.succeeds({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QVERIFY(tools.type_keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(popup_menu().isEmpty(), START_TIMEOUT_MS);
+
+    // The next plain click on C is a click: C starts, nothing moves.
+    QVERIFY(tools.click_at(button_centre(2).x(), button_centre(2).y()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(c_marker), START_TIMEOUT_MS);
+    QVERIFY(!QFileInfo::exists(marker));
+    QTest::qWait(300);
+    QCOMPARE(content_and_mtime(home->config_file()), before);
+    QCOMPARE(dock_now().size(), QSize(218, 62));
+}
+
+void DockActionsOnX11::row_rebuilt_during_a_move_leaves_no_stale_button()
+{
+    start_dock();
+    const std::string a_entry = program_entry(QStringLiteral("A"), home->filePath(QStringLiteral("a.sh")));
+    const std::string b_entry = program_entry(QStringLiteral("B"), QStringLiteral("/bin/true"));
+    const std::string c_entry = program_entry(QStringLiteral("C"), QStringLiteral("/bin/true"));
+
+    // A lifted and held over the gap between the first two places, then a
+    // right-click whose menu takes the release, closed with Escape.
+    const QPoint gap(dock_geometry.x() + 10 + BUTTON + 5, button_centre(0).y());
+    QVERIFY(press_and_move(button_centre(0), gap));
+    QVERIFY(right_click(gap));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup_menu().isEmpty(), START_TIMEOUT_MS);
+    QVERIFY(tools.succeeds({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QVERIFY(tools.type_keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(popup_menu().isEmpty(), START_TIMEOUT_MS);
+
+    // A hand edit read meanwhile rebuilds the row: the same launchers, C first.
+    const std::string edited_list = "[" + c_entry + ", " + a_entry + ", " + b_entry + "]";
+    QVERIFY(home->write_config(HandWrittenConfig{.programs = edited_list}.bytes()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        dock->output_lines().contains(QStringLiteral("[INFO] Configurações recarregadas do arquivo alterado.")),
+        START_TIMEOUT_MS);
+    const QByteArray edited = content_and_mtime(home->config_file());
+
+    // A right-click on the same spot finds the row's gap: the background's
+    // menu, whose first entry is "Dock Settings…" (a launcher's would offer
+    // "Remove from Dock" first).
+    QVERIFY(right_click(gap));
+    QTRY_VERIFY_WITH_TIMEOUT(!popup_menu().isEmpty(), START_TIMEOUT_MS);
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_VERIFY_WITH_TIMEOUT(tools.managed_window_of(dock->pid(), SETTINGS_TITLE) != 0, START_TIMEOUT_MS);
+    QCOMPARE(stored_names(home->config_file()), (QStringList{"C", "A", "B"}));
+    QCOMPARE(content_and_mtime(home->config_file()), edited);
+    QCOMPARE(dock_now().size(), QSize(218, 62));
 }
 
 void DockActionsOnX11::files_dropped_from_another_program()

@@ -1,5 +1,6 @@
 #include "base_path.h"
 #include "config_manager.h"
+#include "folder_listing.h"
 #include "support.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,14 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+#ifdef Q_OS_LINUX
+#include <poll.h>
+#endif
 
 namespace {
 
@@ -72,6 +79,11 @@ private slots:
     void unreadable_file_is_never_replaced();
     void later_load_ends_the_refusal();
     void config_folder_that_cannot_be_made();
+    void unreadable_at_the_start_is_read_again_data();
+    void unreadable_at_the_start_is_read_again();
+    void file_changed_outside_is_merged_at_the_save();
+    void damaged_outside_version_goes_to_the_backup_at_the_save();
+    void both_changed_and_no_room_for_the_copy_refuses_the_save();
 };
 
 void TestConfigManager::first_start_writes_the_default_file()
@@ -516,6 +528,138 @@ void TestConfigManager::config_folder_that_cannot_be_made()
     QCOMPARE(lines.size(), 2); // the first save and the setter's save
     for (const QString& line : lines)
         QVERIFY2(line.startsWith(QStringLiteral("[ERROR] ")), qPrintable(line));
+}
+
+void TestConfigManager::unreadable_at_the_start_is_read_again_data()
+{
+    QTest::addColumn<bool>("readable_again");
+    QTest::newRow("readable again a moment later") << true;
+    QTest::newRow("stays unreadable") << false;
+}
+
+void TestConfigManager::unreadable_at_the_start_is_read_again()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("makes config.json unreadable with a link to a folder, and sees it read with inotify");
+#else
+    QFETCH(bool, readable_again);
+    // config.json links to a folder: it exists but cannot be read, by root
+    // either. Renaming a file over the link mends it at once.
+    TempHome home;
+    QVERIFY(QDir().mkpath(home.config_folder()));
+    const QString folder = home.path() + QStringLiteral("/not-a-file");
+    QVERIFY(QDir().mkpath(folder));
+    std::error_code error;
+    std::filesystem::create_directory_symlink(to_fs_path(folder), to_fs_path(home.config_file()), error);
+    QVERIFY2(!error, error.message().c_str());
+    const QByteArray users_dock = R"({"icon_size": 48, "programs": [{"name": "Editor", "path": "/usr/bin/editor"}]})";
+    const QString mended = home.config_folder() + QStringLiteral("/.mended");
+    TempHome::write_file(mended, users_dock);
+
+    // Mends the file right after the store's first attempt to read it,
+    // as a backup tool lets go of it.
+    const int watch_fd = inotify_init1(IN_CLOEXEC);
+    QVERIFY(inotify_add_watch(watch_fd, QFile::encodeName(folder).constData(), IN_OPEN) >= 0);
+    std::error_code rename_error;
+    std::thread mender([&] {
+        pollfd wait_for{watch_fd, POLLIN, 0};
+        if (readable_again && poll(&wait_for, 1, 10000) == 1)
+            std::filesystem::rename(to_fs_path(mended), to_fs_path(home.config_file()), rename_error);
+    });
+
+    StdoutCapture output;
+    ConfigManager store;
+    mender.join();
+    close(watch_fd);
+    QVERIFY2(!rename_error, rename_error.message().c_str());
+    if (readable_again) {
+        QVERIFY(!store.existing_file_unreadable);
+        QCOMPARE(store.get_icon_size(), QSize(48, 48));
+        QCOMPARE(store.get_programs().size(), size_t(1));
+        store.set_spacing(3);
+        QVERIFY(store.save_config());
+        QCOMPARE(ordered_json::parse(TempHome::read_file(home.config_file()))["programs"].size(), size_t(1));
+        QCOMPARE(output.finish(), QStringList());
+    } else {
+        QVERIFY(store.existing_file_unreadable);
+        QVERIFY(!store.save_config());
+        QVERIFY(QFileInfo(home.config_file()).isSymLink());
+        const QStringList lines = output.finish();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ")),
+                 qPrintable(lines[0]));
+        QCOMPARE(lines[1],
+                 QStringLiteral("[ERROR] Não foi possível salvar as configurações: o arquivo existente não pôde ser lido"));
+    }
+#endif
+}
+
+void TestConfigManager::file_changed_outside_is_merged_at_the_save()
+{
+    // No watcher: the store alone notices at the save that the file is not
+    // the one it read, and keeps what changed there.
+    TempHome home;
+    home.write_config(R"({"spacing": 10, "programs": [], "transparency": 180})");
+    ConfigManager store;
+    home.write_config(R"({"transparency": 180, "spacing": 20, "programs": [{"name": "D", "path": "/d"}], "mine": 1})");
+    store.set_transparency(99);
+    store.set_screen(QStringLiteral("DP-1"));
+    StdoutCapture output;
+    QVERIFY(store.save_config());
+    QCOMPARE(output.finish(), QStringList());
+    QCOMPARE(TempHome::read_file(home.config_file()),
+             QByteArray::fromStdString(format_config(
+                 ordered_json::parse(R"({"transparency": 99, "spacing": 20, "programs": [{"name": "D", "path": "/d"}],)"
+                                     R"( "mine": 1, "screen": "DP-1"})"),
+                 platform_line_break())));
+    QVERIFY(store.outside_values_taken);
+    QCOMPARE(store.get_spacing(), 20);
+    QVERIFY(!QFileInfo::exists(home.config_file() + QStringLiteral(".conflict")));
+}
+
+void TestConfigManager::damaged_outside_version_goes_to_the_backup_at_the_save()
+{
+    TempHome home;
+    home.write_config(R"({"spacing": 10})");
+    ConfigManager store;
+    const QByteArray damaged = R"({"spacing": 20, "programs": [)";
+    home.write_config(damaged);
+    store.set_spacing(12);
+    StdoutCapture output;
+    QVERIFY(store.save_config());
+    QVERIFY(store.save_config()); // said once
+    QCOMPARE(output.finish(),
+             QStringList{QStringLiteral("[WARNING] O arquivo de configurações foi alterado e está corrompido: ele não "
+                                        "foi carregado e será guardado em config.json.bak antes do próximo salvamento.")});
+    QCOMPARE(TempHome::read_file(home.config_file() + QStringLiteral(".bak")), damaged);
+    QCOMPARE(TempHome::read_file(home.config_file()), written_text("{\n    \"spacing\": 12\n}"));
+    QVERIFY(!store.outside_values_taken);
+}
+
+void TestConfigManager::both_changed_and_no_room_for_the_copy_refuses_the_save()
+{
+    // Where the outside version cannot be kept, it stays in config.json.
+    TempHome home;
+    home.write_config(R"({"spacing": 10})");
+    ConfigManager store;
+    const QByteArray outside = R"({"spacing": 20})";
+    home.write_config(outside);
+    QVERIFY(QDir().mkpath(home.config_file() + QStringLiteral(".conflict")));
+    store.set_spacing(12);
+    StdoutCapture output;
+    QVERIFY(!store.save_config());
+    const QStringList lines = output.finish();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("[ERROR] Não foi possível salvar as configurações: ")),
+             qPrintable(lines[0]));
+    QCOMPARE(TempHome::read_file(home.config_file()), outside);
+    QCOMPARE(store.get_spacing(), 12);
+
+    // Room again: the program's value is saved, the outside one kept.
+    QVERIFY(QDir().rmdir(home.config_file() + QStringLiteral(".conflict")));
+    QVERIFY(store.save_config());
+    QCOMPARE(TempHome::read_file(home.config_file() + QStringLiteral(".conflict")), outside);
+    QCOMPARE(TempHome::read_file(home.config_file()), written_text("{\n    \"spacing\": 12\n}"));
 }
 
 // The child of failed_save_keeps_the_old_file: change a value and save.

@@ -52,6 +52,7 @@ private slots:
     void entries_by_place_data();
     void entries_by_place();
     void remove_takes_that_entry_only();
+    void entry_that_is_no_longer_the_buttons_is_left_alone();
     void settings_entry_opens_the_window();
 
 private:
@@ -140,6 +141,25 @@ void TestDockMenu::remove_takes_that_entry_only()
     QCOMPARE(dock->entry_buttons().at(1)->name, QStringLiteral("Twin"));
     QCOMPARE(window.program_list->count(), 3);
     QCOMPARE(window.program_list->item(1)->text(), QStringLiteral("Twin"));
+}
+
+void TestDockMenu::entry_that_is_no_longer_the_buttons_is_left_alone()
+{
+    // The list changed under a row not yet rebuilt: the first button's place
+    // now holds "Twin". Its menu is the general one; the fourth button's
+    // entry is still its own.
+    ordered_json& programs = dock->config->get_programs();
+    std::swap(programs[0], programs[1]);
+    DockMenu* menu = right_click(centre_of_entry_button(0));
+    QVERIFY(menu);
+    QCOMPARE(action_texts(*menu), (QStringList{"Dock Settings…", "Quit"}));
+    menu->close();
+
+    menu = right_click(centre_of_entry_button(3));
+    QVERIFY(menu && menu->remove_action);
+    QCOMPARE(menu->title_action->text(), QStringLiteral("Twin"));
+    menu->remove_action->trigger();
+    QCOMPARE(entry_names(dock->config->get_programs()), (QStringList{"Twin", "Tom & Jerry", "Separador"}));
 }
 
 void TestDockMenu::settings_entry_opens_the_window()

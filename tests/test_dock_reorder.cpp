@@ -9,8 +9,10 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -46,7 +48,8 @@ private slots:
     void cleanup();
     void moves_follow_the_pointer_data();
     void moves_follow_the_pointer();
-
+    void interrupted_move_is_cancelled_data();
+    void interrupted_move_is_cancelled();
 };
 
 void TestDockReorder::init()
@@ -132,6 +135,71 @@ void TestDockReorder::moves_follow_the_pointer()
     QCOMPARE(writes.count(), saves);
     // The row is rebuilt after a move, so the spy has seen all there was.
     QCOMPARE(clicks.count(), clicked ? 1 : 0);
+}
+
+void TestDockReorder::interrupted_move_is_cancelled_data()
+{
+    QTest::addColumn<QString>("interruption");
+    QTest::newRow("right press") << "right press";
+    QTest::newRow("move without the left button") << "move without the left button";
+    QTest::newRow("context menu") << "context menu";
+    QTest::newRow("row rebuilt") << "row rebuilt";
+}
+
+// A move that loses its left button (a menu takes the release) or its row
+// ends there: the lifted button goes back, nothing is saved, and the next
+// click is a click.
+void TestDockReorder::interrupted_move_is_cancelled()
+{
+    QFETCH(QString, interruption);
+    dock = std::make_unique<Dock>();
+    QVERIFY(QTest::qWaitForWindowExposed(dock.get()));
+    ConfigWrites writes(home->config_folder());
+    ProgramButton* a = dock->entry_buttons().front();
+    const QPoint press = a->geometry().center();
+    const QPoint past_b = dock->entry_buttons().at(1)->geometry().center() + QPoint(5, 0);
+    QTest::mousePress(a, Qt::LeftButton, {}, a->mapFrom(dock.get(), press));
+    QTest::mouseMove(a, a->mapFrom(dock.get(), press + QPoint(12, 0)));
+    QTest::mouseMove(a, a->mapFrom(dock.get(), past_b));
+    QVERIFY(dock->reorder->moving());
+    QCOMPARE(row_of(*dock), QStringLiteral("B_|CS"));
+
+    if (interruption == QLatin1String("right press")) {
+        QTest::mousePress(a, Qt::RightButton, {}, a->mapFrom(dock.get(), past_b));
+        QTest::mouseRelease(a, Qt::RightButton, {}, a->mapFrom(dock.get(), past_b));
+    } else if (interruption == QLatin1String("move without the left button")) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(a->mapFrom(dock.get(), past_b)),
+                         QPointF(dock->mapToGlobal(past_b)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(a, &move);
+    } else if (interruption == QLatin1String("context menu")) {
+        QContextMenuEvent menu_event(QContextMenuEvent::Mouse, a->mapFrom(dock.get(), past_b),
+                                     dock->mapToGlobal(past_b));
+        QApplication::sendEvent(a, &menu_event);
+        QWidget* menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        menu->close();
+    } else {
+        dock->update_ui(); // as after a hand edit of config.json
+    }
+
+    QVERIFY(!dock->reorder->moving());
+    QCOMPARE(row_of(*dock), QStringLiteral("AB|CS"));
+    // No button is left over the row: every one is in it.
+    QCOMPARE(dock->findChildren<ProgramButton*>().size(), qsizetype(dock->layout->count()));
+    // The left button's release, wherever it goes now, drops nothing.
+    QWidget* under = dock->childAt(past_b);
+    if (!under)
+        under = dock.get(); // a rebuilt row not laid out yet
+    QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(dock.get(), past_b));
+
+    ProgramButton* c = dock->entry_buttons().back();
+    QSignalSpy clicks(c, &QPushButton::clicked);
+    QTest::mouseClick(c, Qt::LeftButton);
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(!dock->reorder->moving());
+    QCOMPARE(entry_names(dock->config->get_programs()), (QStringList{"A", "B", "|", "C"}));
+    QCOMPARE(row_of(*dock), QStringLiteral("AB|CS"));
+    QCOMPARE(writes.count(), 0);
 }
 
 QTEST_MAIN(TestDockReorder)

@@ -425,12 +425,21 @@ void TestProgramButton::launch_failures_are_reported_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("deleted file") << QStringLiteral("/nonexistent/zorvane/deleted-program");
     QTest::newRow("empty path") << QString();
-    QTest::newRow("not executable") << QStringLiteral("/etc/hostname");
+#ifndef Q_OS_WIN
+    // A file that is no program opens as a document (test_program_button_xdg);
+    // a script whose interpreter is missing cannot start.
+    QTest::newRow("script without its interpreter") << QStringLiteral("no interpreter.sh");
+#endif
 }
 
 void TestProgramButton::launch_failures_are_reported()
 {
     QFETCH(QString, path);
+    if (path == QLatin1String("no interpreter.sh")) {
+        path = files.filePath(path);
+        TempHome::write_file(path, "#!/nonexistent/zorvane/interpreter\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     ProgramButton button(QStringLiteral("Broken"), path, *config);
     QCOMPARE(button.size(), QSize(42, 42));
     StdoutCapture output;

@@ -8,6 +8,7 @@
 #include "support.h"
 
 #include <QStandardPaths>
+#include <QUrl>
 #include <QtTest>
 
 class TestProgramButtonXdg : public QObject
@@ -22,6 +23,9 @@ private slots:
     void click_starts_the_application_data();
     void click_starts_the_application();
     void application_shows_its_icon();
+    void programs_start_and_documents_open_data();
+    void programs_start_and_documents_open();
+    void document_without_an_opener_is_reported();
 
 private:
     std::unique_ptr<TempHome> home;
@@ -132,6 +136,86 @@ void TestProgramButtonXdg::application_shows_its_icon()
     ProgramButton fallback(QStringLiteral("Red"), desktop_file, *config);
     QVERIFY(!fallback.icon().isNull());
     QVERIFY(fallback.icon().pixmap(QSize(32, 32)).toImage().pixelColor(16, 16) != QColor(Qt::red));
+}
+
+void TestProgramButtonXdg::programs_start_and_documents_open_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "ELF": a copy of mktemp
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<bool>("started"); // else opened by the desktop's opener
+
+    const QByteArray script = "#!/bin/sh\n/bin/touch \"$TMPDIR/script ran\"\n";
+    QTest::newRow("ELF program") << QByteArray("ELF") << true << true;
+    QTest::newRow("#! script") << script << true << true;
+    QTest::newRow("text") << QByteArray("some notes\n") << false << false;
+    // FAT and NTFS mounts give every file the execute bit.
+    QTest::newRow("text with the execute bit") << QByteArray("some notes\n") << true << false;
+    QTest::newRow("empty file with the execute bit") << QByteArray() << true << false;
+    QTest::newRow("script without the execute bit") << script << false << false;
+    QTest::newRow("ELF without the execute bit") << QByteArray("ELF") << false << false;
+}
+
+// A click on a file: a program starts, anything else goes to the desktop's
+// opener (a stub xdg-open that records what it was given).
+void TestProgramButtonXdg::programs_start_and_documents_open()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, executable);
+    QFETCH(bool, started);
+    const QString bin = files->filePath(QStringLiteral("bin"));
+    const QString ran = files->filePath(QStringLiteral("ran"));
+    QVERIFY(QDir(files->path()).mkpath(QStringLiteral("bin")) && QDir(files->path()).mkpath(QStringLiteral("ran")));
+    const QString opened = files->filePath(QStringLiteral("opened"));
+    const QString opener = files->filePath(QStringLiteral("bin/xdg-open"));
+    TempHome::write_file(opener, QStringLiteral("#!/bin/sh\nprintf '%s|' \"$@\" > '%1.part' && /bin/mv '%1.part' '%1'\n")
+                                     .arg(opened)
+                                     .toUtf8());
+    QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(bin));
+
+    const QString file = files->filePath(QStringLiteral("my file #1"));
+    if (content == "ELF")
+        QVERIFY(QFile::copy(QStringLiteral("/usr/bin/mktemp"), file));
+    else
+        TempHome::write_file(file, content);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                    | (executable ? QFileDevice::ExeOwner : QFileDevice::Permissions()));
+
+    ProgramButton button(QStringLiteral("My File"), file, *config);
+    StdoutCapture output;
+    // mktemp started without arguments makes a file in $TMPDIR (and prints
+    // its name).
+    const QByteArray saved_tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(ran));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    qputenv("TMPDIR", saved_tmpdir);
+    const QString lines = output.finish().join('\n');
+    QVERIFY2(!lines.contains(QStringLiteral("Erro ao abrir o programa")), qPrintable(lines));
+    if (started) {
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(ran).isEmpty(), 10000);
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(opened));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opened), 10000);
+        const QStringList arguments = QString::fromUtf8(TempHome::read_file(opened)).split('|', Qt::SkipEmptyParts);
+        QCOMPARE(arguments.size(), 1);
+        QVERIFY2(arguments[0].startsWith(QStringLiteral("file:///")), qPrintable(arguments[0]));
+        QCOMPARE(QUrl(arguments[0]).toLocalFile(), file);
+        QVERIFY(QDir(ran).isEmpty());
+    }
+}
+
+void TestProgramButtonXdg::document_without_an_opener_is_reported()
+{
+    qputenv("PATH", QFile::encodeName(files->path())); // no xdg-open there
+    const QString document = files->filePath(QStringLiteral("note.txt"));
+    TempHome::write_file(document, "some notes\n");
+    ProgramButton button(QStringLiteral("Note"), document, *config);
+    StdoutCapture output;
+    button.launch_program();
+    const QStringList lines = output.finish();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Erro ao abrir o programa: ")), qPrintable(lines[0]));
 }
 
 QTEST_MAIN(TestProgramButtonXdg)

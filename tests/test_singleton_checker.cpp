@@ -45,7 +45,30 @@ extern "C" int kill(pid_t pid, int signal) noexcept
     return static_cast<int>(::syscall(SYS_kill, pid, signal));
 }
 
+// When it names a /proc/PID/exe link, reading that link fails as for
+// another user's process: readlink() of this program stands in for the
+// system's.
+static QByteArray unreadable_link;
+
+extern "C" ssize_t readlink(const char* path, char* target, size_t size) noexcept
+{
+    if (!unreadable_link.isEmpty() && unreadable_link == path) {
+        errno = EACCES;
+        return -1;
+    }
+    return static_cast<ssize_t>(::syscall(SYS_readlinkat, AT_FDCWD, path, target, size));
+}
+
 namespace {
+
+// Starts `program` as a stand-in for a running dock: a copy of this test
+// program idles (whatever its name), anything else gets "60".
+bool start_idle(QProcess& process, const QString& program)
+{
+    const bool own_copy = QFileInfo(program).size() == QFileInfo(QCoreApplication::applicationFilePath()).size();
+    process.start(program, {own_copy ? QStringLiteral("--idle") : QStringLiteral("60")});
+    return process.waitForStarted();
+}
 
 // The ID of a process that has ended.
 long long ended_pid()
@@ -72,6 +95,8 @@ private slots:
     void lock_contents_data();
     void lock_contents();
     void running_instance_shows_the_warning();
+    void live_process_counts_only_when_it_runs_this_program_data();
+    void live_process_counts_only_when_it_runs_this_program();
     void ended_but_unreaped_process_does_not_count();
     void lock_removal();
     void lock_place_data();
@@ -148,8 +173,7 @@ void TestSingletonChecker::lock_contents()
 void TestSingletonChecker::running_instance_shows_the_warning()
 {
     QProcess other;
-    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-    QVERIFY(other.waitForStarted());
+    QVERIFY(start_idle(other, QCoreApplication::applicationFilePath()));
     const QByteArray content = QByteArray::number(other.processId()) + "\n";
     TempHome::write_file(lock_file_path, content);
 
@@ -169,6 +193,74 @@ void TestSingletonChecker::running_instance_shows_the_warning()
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{"dock_app.lock"});
     other.kill();
     other.waitForFinished();
+}
+
+void TestSingletonChecker::live_process_counts_only_when_it_runs_this_program_data()
+{
+    QTest::addColumn<QString>("program"); // "self", a copy's file name, or another program
+    QTest::addColumn<bool>("deleted");    // the copy's file removed once it runs
+    QTest::addColumn<bool>("name_unreadable");
+    QTest::addColumn<bool>("counts");
+
+    const QString own_name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QTest::newRow("this program") << "self" << false << false << true;
+    QTest::newRow("a copy of the same name elsewhere") << own_name << false << false << true;
+    QTest::newRow("a copy replaced since it started") << own_name << true << false << true;
+    QTest::newRow("a copy under another name") << "other-program" << false << false << false;
+    QTest::newRow("another program") << "sleep" << false << false << false;
+    QTest::newRow("another program whose name cannot be read") << "sleep" << false << true << true;
+}
+
+// A stale lock whose ID the system has since given to another program: the
+// dock starts. Whatever runs this program, or cannot be told apart, counts.
+void TestSingletonChecker::live_process_counts_only_when_it_runs_this_program()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, deleted);
+    QFETCH(bool, name_unreadable);
+    QFETCH(bool, counts);
+    QString executable = program;
+    if (program == QLatin1String("self")) {
+        executable = QCoreApplication::applicationFilePath();
+    } else if (program != QLatin1String("sleep")) {
+        executable = folder->filePath(QStringLiteral("copy/") + program);
+        QVERIFY(QDir(folder->path()).mkpath(QStringLiteral("copy")));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), executable));
+    }
+    QProcess other;
+    QVERIFY(start_idle(other, executable));
+    if (deleted)
+        QVERIFY(QFile::remove(executable));
+    const QString pid = QString::number(other.processId());
+    TempHome::write_file(lock_file_path, pid.toLatin1());
+    if (name_unreadable)
+        unreadable_link = "/proc/" + pid.toLatin1() + "/exe";
+
+    MessageBoxCloser closer;
+    StdoutCapture output;
+    const bool running = check(argc, argv);
+    const QStringList lines = output.finish();
+    unreadable_link.clear();
+    other.kill();
+    other.waitForFinished();
+
+    const QString first = QStringLiteral("[INFO] Verificando se já existe uma instância do programa.");
+    if (counts) {
+        QCOMPARE(running, true);
+        QCOMPARE(lines, (QStringList{first,
+                                     QStringLiteral("[INFO] Um processo com PID %1 está em execução. Exibindo "
+                                                    "mensagem de aviso.")
+                                         .arg(pid),
+                                     QStringLiteral("[INFO] Mensagem de aviso exibida.")}));
+        QCOMPARE(TempHome::read_file(lock_file_path), pid.toLatin1());
+    } else {
+        QCOMPARE(running, false);
+        QCOMPARE(lines, (QStringList{first, QStringLiteral("[INFO] O PID %1 pertence a outro programa.").arg(pid),
+                                     QStringLiteral("[INFO] Nenhum processo ativo encontrado para o PID %1. "
+                                                    "Prosseguindo.")
+                                         .arg(pid)}));
+        QCOMPARE(TempHome::read_file(lock_file_path), QByteArray::number(QCoreApplication::applicationPid()));
+    }
 }
 
 void TestSingletonChecker::ended_but_unreaped_process_does_not_count()
@@ -331,8 +423,7 @@ void TestSingletonChecker::lock_that_vanishes_is_taken()
     // The lock names a running dock, which ends between the failed link()
     // and the read: the start tries again and takes the lock.
     QProcess other;
-    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-    QVERIFY(other.waitForStarted());
+    QVERIFY(start_idle(other, QCoreApplication::applicationFilePath()));
     TempHome::write_file(lock_file_path, QByteArray::number(other.processId()));
     lock_vanishes_after_failed_link = true;
     StdoutCapture output;
@@ -428,6 +519,11 @@ static int lock_place_child(int argc, char** argv)
 
 int main(int argc, char* argv[])
 {
+    // A stand-in for a running dock: a copy of this program that only waits.
+    if (argc == 2 && std::strcmp(argv[1], "--idle") == 0) {
+        ::sleep(60);
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--lock-place") == 0)
         return lock_place_child(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--race") == 0)

@@ -606,6 +606,79 @@ void check_process_exists()
     }
 }
 
+// A copy of this program started with "--idle" stands in for a running dock.
+bool is_idle_copy()
+{
+    const std::wstring command = GetCommandLineW();
+    return command.size() >= 7 && command.compare(command.size() - 7, 7, L" --idle") == 0;
+}
+
+// Starts the program at `path` idling; its process, or none.
+PROCESS_INFORMATION start_idle(const std::wstring& path)
+{
+    std::wstring command = L"\"" + path + L"\" --idle";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return {};
+    return process;
+}
+
+void end_process(PROCESS_INFORMATION& process)
+{
+    if (!process.hProcess)
+        return;
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    process = {};
+}
+
+struct ProgramCase
+{
+    const char* name;
+    std::wstring path; // started idling; empty: no process
+    int expected;
+};
+
+// A stale lock may name a process ID that Windows has given to another
+// program since: only the same executable file name, without case, is ours.
+void check_runs_other_program(const std::wstring& scratch)
+{
+    const std::wstring copies = scratch + L"\\copies";
+    CreateDirectoryW(copies.c_str(), nullptr);
+    std::wstring upper_name = file_name(own_path());
+    for (wchar_t& c : upper_name)
+        c = static_cast<wchar_t>(towupper(c));
+    const std::wstring same_name = copies + L"\\" + upper_name;
+    const std::wstring other_name = copies + L"\\other program.exe";
+    check(CopyFileW(own_path().c_str(), same_name.c_str(), FALSE) != FALSE
+              && CopyFileW(own_path().c_str(), other_name.c_str(), FALSE) != FALSE,
+          "runs_other_program: copies of this program made");
+
+    const ProgramCase cases[] = {
+        {"this program", own_path(), 0},
+        {"a copy of the same name in capitals, elsewhere", same_name, 0},
+        {"a copy under another name", other_name, 1},
+    };
+    for (const ProgramCase& item : cases) {
+        PROCESS_INFORMATION process = start_idle(item.path);
+        check(process.hProcess != nullptr, std::string("runs_other_program: started ") + item.name);
+        const int result = runs_other_program_win(process.dwProcessId);
+        check(result == item.expected, std::string("runs_other_program: ") + item.name + " gives "
+                                           + std::to_string(result) + ", wanted " + std::to_string(item.expected));
+        end_process(process);
+    }
+    // A process Windows cannot open: no name to compare.
+    check(runs_other_program_win(-5) == -1, "runs_other_program: an impossible ID cannot be told");
+    DeleteFileW(same_name.c_str());
+    DeleteFileW(other_name.c_str());
+    RemoveDirectoryW(copies.c_str());
+}
+
 // The icon group that zorvane.exe gets from its resource script, linked
 // into this program from the same script: every size of the logo is there,
 // and Windows can load it small and large.
@@ -754,6 +827,53 @@ void check_autostart(const std::wstring& scratch)
     check(run_command(std::wstring(L"reg query ") + RUN_KEY + L" /v Other", output, text) == 0,
           "autostart: another program's Run value stays");
     run_command(std::wstring(L"reg delete ") + RUN_KEY + L" /v Other /f", output, text);
+}
+
+const wchar_t APPROVED_KEY[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+struct ApprovedCase
+{
+    const char* name;
+    const wchar_t* data; // the REG_BINARY value Task Manager writes
+    bool on;
+};
+
+// Task Manager's "Disabled" keeps the Run value and marks it under
+// StartupApproved: the box shows it as off, and ticking it clears the mark.
+void check_autostart_switched_off_by_windows(const std::wstring& scratch)
+{
+    const std::wstring output = scratch + L"\\reg startup approved.txt";
+    std::string text;
+    check(set_autostart_enabled_win(true).empty(), "startup approved: switched on");
+    check(is_autostart_enabled_win(), "startup approved: on without a mark");
+
+    const ApprovedCase cases[] = {
+        {"enabled (02)", L"020000000000000000000000", true},
+        {"disabled (03)", L"0300000000000000a0b1c2d3e4f50617", false},
+        {"enabled (06)", L"060000000000000000000000", true},
+        {"disabled (07)", L"070000000000000000000000", false},
+    };
+    for (const ApprovedCase& item : cases) {
+        const DWORD status = run_command(std::wstring(L"reg add ") + APPROVED_KEY
+                                             + L" /v Zorvane /t REG_BINARY /d " + item.data + L" /f",
+                                         output, text);
+        check(status == 0, std::string("startup approved, ") + item.name + ": reg add (" + text + ")");
+        check(is_autostart_enabled_win() == item.on,
+              std::string("startup approved, ") + item.name + ": shows as " + (item.on ? "on" : "off"));
+    }
+    // Another program's mark stays when ours is cleared.
+    run_command(std::wstring(L"reg add ") + APPROVED_KEY + L" /v Other /t REG_BINARY /d 030000000000000000000000 /f",
+                output, text);
+    check(set_autostart_enabled_win(true).empty(), "startup approved: ticked again");
+    check(run_command(std::wstring(L"reg query ") + APPROVED_KEY + L" /v Zorvane", output, text) != 0,
+          "startup approved: ticking clears the mark");
+    check(is_autostart_enabled_win(), "startup approved: on after ticking");
+    check(run_command(std::wstring(L"reg query ") + RUN_KEY + L" /v Zorvane", output, text) == 0,
+          "startup approved: the Run value stays");
+    check(run_command(std::wstring(L"reg query ") + APPROVED_KEY + L" /v Other", output, text) == 0,
+          "startup approved: another program's mark stays");
+    run_command(std::wstring(L"reg delete ") + APPROVED_KEY + L" /v Other /f", output, text);
+    set_autostart_enabled_win(false);
 }
 
 // Lets the window manager and Wine settle the focus.
@@ -1021,6 +1141,34 @@ void check_window_layer()
     DestroyWindow(other);
 }
 
+// The menu's foreground lifts a dock that is not kept above; when the menu
+// closes it goes back to the bottom, below an ordinary window.
+void check_menu_closed_sends_the_dock_to_the_bottom()
+{
+    const HWND other = make_window(0, WS_OVERLAPPEDWINDOW);
+    const HWND dock = make_window(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP);
+    ShowWindow(other, SW_SHOWNORMAL);
+    SetForegroundWindow(other);
+    pump_messages(500);
+    set_window_on_desktop_win(id_of(dock));
+    check(is_below(dock, other), "menu: the dock starts below another window");
+    take_foreground_win(id_of(dock));
+    pump_messages(500);
+    check(is_below(other, dock), "menu: taking the foreground lifts the dock above it");
+
+    send_to_bottom_win(id_of(dock));
+    pump_messages(500);
+    check(is_below(dock, other) && GetWindow(dock, GW_HWNDNEXT) == nullptr,
+          "menu: once closed, the dock is at the bottom again");
+    check(IsWindowVisible(dock) != FALSE, "menu: the dock stays visible");
+    RECT place{};
+    GetWindowRect(dock, &place);
+    check(place.left == 40 && place.top == 40 && place.right - place.left == 120 && place.bottom - place.top == 60,
+          "menu: the dock keeps its place and size");
+    DestroyWindow(dock);
+    DestroyWindow(other);
+}
+
 std::wstring make_scratch_folder()
 {
     const std::wstring folder = temp_folder() + L"\\zorvane checks " + std::to_wstring(GetCurrentProcessId());
@@ -1032,6 +1180,10 @@ std::wstring make_scratch_folder()
 
 int main()
 {
+    if (is_idle_copy()) {
+        Sleep(60000);
+        return 0;
+    }
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv && argc >= 2 && std::wcscmp(argv[1], L"--other-window") == 0)
@@ -1052,9 +1204,12 @@ int main()
     check_move_file(scratch);
     check_open_exclusive(scratch);
     check_process_exists();
+    check_runs_other_program(scratch);
     check_icon_resource();
     check_autostart(scratch);
+    check_autostart_switched_off_by_windows(scratch);
     check_take_foreground();
+    check_menu_closed_sends_the_dock_to_the_bottom();
     check_window_layer();
     check_window_over();
     check_full_screen_foreground();
