@@ -5,6 +5,7 @@
 #include "base_path.h"
 #include "change_background_img_dialog.h"
 #include "dock.h"
+#include "dock_screen.h"
 #include "settings_window.h"
 #include "modal_answer.h"
 #include "settings_fixture.h"
