@@ -6,9 +6,8 @@
 
 #include "fuzz_support.h"
 
-#include "add_program_dialog.h"
 #include "change_background_img_dialog.h"
-#include "settings_window.h"
+#include "dock_entries.h"
 
 #include <algorithm>
 #include <cstddef>

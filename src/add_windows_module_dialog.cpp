@@ -1,6 +1,6 @@
 #include "add_windows_module_dialog.h"
 
-#include "base_path.h"
+#include "dock_entries.h"
 #include "picture_variants.h"
 #include "translator.h"
 
@@ -30,13 +30,7 @@ AddWindowsModuleDialog::AddWindowsModuleDialog()
 
     auto* layout = new QVBoxLayout(this);
 
-    // Stored in config.json as absolute paths, so they are joined here.
-    modules = {
-        {QStringLiteral("My Computer"), join_base_path(QStringLiteral("assets/my_computer.png"))},
-        {QStringLiteral("Recycle Bin"), join_base_path(QStringLiteral("assets/trash.png"))},
-        {QStringLiteral("Control Panel"), join_base_path(QStringLiteral("assets/control.png"))},
-        {QStringLiteral("Settings"), join_base_path(QStringLiteral("assets/windows_settings.png"))},
-    };
+    modules = windows_modules();
 
     // Children of one parent and auto-exclusive: at most one is checked.
     for (const auto& [name, icon] : modules) {

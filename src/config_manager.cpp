@@ -3,6 +3,7 @@
 #include "base_path.h"
 #include "config_merge.h"
 #include "console.h"
+#include "dock_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,16 +111,6 @@ std::string_view platform_line_break()
 #else
     return "\n";
 #endif
-}
-
-bool is_dock_entry(const ordered_json& entry)
-{
-    if (!entry.is_object())
-        return false;
-    const auto name = entry.find("name");
-    const auto path = entry.find("path");
-    return name != entry.end() && name->is_string() && path != entry.end()
-        && (path->is_string() || path->is_null());
 }
 
 ConfigManager::ConfigManager()
@@ -325,12 +316,18 @@ ordered_json& ConfigManager::get_programs()
     return unstored_programs;
 }
 
-void ConfigManager::add_program(const ordered_json& program)
+ordered_json& ConfigManager::stored_programs()
 {
     ordered_json& programs = config["programs"];
     if (!programs.is_array())
         programs = ordered_json::array();
-    programs.push_back(program);
+    return programs;
+}
+
+void ConfigManager::add_program(const ordered_json& program)
+{
+    ordered_json& programs = stored_programs();
+    insert_entries(programs, programs.size(), {program});
     save_config();
 }
 
@@ -339,13 +336,7 @@ bool ConfigManager::remove_program(const ordered_json& program)
     const auto it = config.find("programs");
     if (it == config.end() || !it->is_array())
         return false;
-    for (auto element = it->begin(); element != it->end(); ++element) {
-        if (&*element == &program) {
-            it->erase(element);
-            return true;
-        }
-    }
-    return false;
+    return remove_entry(*it, program);
 }
 
 QSize ConfigManager::get_icon_size() const

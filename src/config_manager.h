@@ -37,6 +37,9 @@ public:
     // The stored list itself. When the key is absent or not a list, a new
     // empty list that is not stored.
     ordered_json& get_programs();
+    // The stored list, for a change of it: when the key is absent or not a
+    // list, an empty list is stored first (a new key goes last).
+    ordered_json& stored_programs();
     void add_program(const ordered_json& program);
     // Removes exactly the element given (by identity, not by content);
     // false when it is not an element of the list.
@@ -151,7 +154,3 @@ std::string format_config(const ordered_json& map, std::string_view line_break);
 
 // The line break of the platform's text files.
 std::string_view platform_line_break();
-
-// Whether an element of the programs list can become a dock button: an
-// object with a text name and a path that is a text or null.
-bool is_dock_entry(const ordered_json& entry);

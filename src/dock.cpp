@@ -3,6 +3,7 @@
 #include "base_path.h"
 #include "config_watcher.h"
 #include "dock_drop.h"
+#include "dock_entries.h"
 #include "dock_hider.h"
 #include "dock_menu.h"
 #include "dock_reorder.h"
@@ -29,22 +30,6 @@
 
 namespace {
 
-// Halves a pixel difference, rounding toward minus infinity.
-std::int64_t floor_half(std::int64_t value)
-{
-    return value >= 0 ? value / 2 : -((-value + 1) / 2);
-}
-
-int clamp_to_int(std::int64_t value)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN / 2, INT32_MAX / 2));
-}
-
-int clamp_to_widget_size(std::int64_t value)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(value, 0, QWIDGETSIZE_MAX));
-}
-
 std::optional<QString> optional_text(const ordered_json& entry, const char* key)
 {
     const auto it = entry.find(key);
@@ -54,40 +39,6 @@ std::optional<QString> optional_text(const ordered_json& entry, const char* key)
 }
 
 } // namespace
-
-QSize dock_window_size(int button_count, int button_edge, int spacing)
-{
-    const std::int64_t n = button_count;
-    const std::int64_t width = n * button_edge + (n - 1) * spacing + 20;
-    const std::int64_t height = std::int64_t(button_edge) + 20;
-    return QSize(clamp_to_widget_size(width), clamp_to_widget_size(height));
-}
-
-QPoint dock_position(QSize screen, QSize dock, const QString& horizontal,
-                     const QString& vertical, const DockMargins& margins)
-{
-    const std::int64_t free_width = std::int64_t(screen.width()) - dock.width();
-    const std::int64_t free_height = std::int64_t(screen.height()) - dock.height();
-
-    std::int64_t x = floor_half(free_width);
-    if (horizontal == QLatin1String("Left"))
-        x = margins.left;
-    else if (horizontal == QLatin1String("Right"))
-        x = free_width - margins.right;
-
-    std::int64_t y = free_height - margins.bottom;
-    if (vertical == QLatin1String("Top")) {
-        y = margins.top;
-    } else if (vertical == QLatin1String("Middle")) {
-        y = floor_half(free_height);
-    } else if (vertical == QLatin1String("Bottom")) {
-        // 60 pixels keep a bottom dock clear of the taskbar.
-        y = free_height - 60 - margins.bottom;
-        if (y < 0)
-            y = margins.top;
-    }
-    return QPoint(clamp_to_int(x), clamp_to_int(y));
-}
 
 Dock::Dock()
     : QWidget(nullptr)
@@ -108,8 +59,8 @@ Dock::Dock()
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(config->get_spacing());
     setLayout(layout);
-    reorder = new DockReorder(*this);
-    drop_target = new DockDropTarget(*this);
+    reorder = new DockReorder(host());
+    drop_target = new DockDropTarget(host());
     config_watcher = new ConfigWatcher(*config, this);
     connect(config_watcher, &ConfigWatcher::reloaded, this, &Dock::config_reloaded);
     programs = config->get_programs();
@@ -182,21 +133,21 @@ void Dock::open_settings()
 
 std::vector<ProgramButton*> Dock::entry_buttons() const
 {
-    std::vector<ProgramButton*> buttons;
-    for (int i = 0; i < layout->count(); ++i) {
-        auto* button = qobject_cast<ProgramButton*>(layout->itemAt(i)->widget());
-        if (button && button->entry_index)
-            buttons.push_back(button);
-    }
-    return buttons;
+    return entry_buttons_in(*layout);
 }
 
-std::vector<ButtonSpan> Dock::entry_button_spans() const
+DockHost Dock::host()
 {
-    std::vector<ButtonSpan> spans;
-    for (const ProgramButton* button : entry_buttons())
-        spans.push_back({button->x(), button->x() + button->width()});
-    return spans;
+    return {*this,
+            *layout,
+            *config,
+            [this] { entries_changed(); },
+            [this] { open_settings(); },
+            [this] { config_watcher->read_waiting_change(); },
+            [this] {
+                if (hider)
+                    hider->restack();
+            }};
 }
 
 void Dock::entries_changed()
@@ -220,7 +171,7 @@ void Dock::contextMenuEvent(QContextMenuEvent* event)
     // The menu takes the pointer, and with it the release that would end a
     // move; the menu then acts on the row as it stands, not on a lifted button.
     reorder->cancel();
-    auto* menu = new DockMenu(*this, qobject_cast<ProgramButton*>(childAt(event->pos())));
+    auto* menu = new DockMenu(host(), qobject_cast<ProgramButton*>(childAt(event->pos())));
     menu->open_at(event->globalPos());
 }
 

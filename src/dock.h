@@ -1,10 +1,8 @@
 #pragma once
 
 #include "config_manager.h"
-#include "dock_slots.h"
+#include "dock_host.h"
 
-#include <QPoint>
-#include <QSize>
 #include <QWidget>
 
 #include <memory>
@@ -17,24 +15,6 @@ class DockReorder;
 class ProgramButton;
 class QHBoxLayout;
 class SettingsWindow;
-
-struct DockMargins
-{
-    int left = 15;
-    int right = 15;
-    int top = 15;
-    int bottom = 15;
-};
-
-// The fixed size of a dock window holding `button_count` buttons (the
-// settings button included) of edge `button_edge`, `spacing` apart, with a
-// 10-pixel margin all round.
-QSize dock_window_size(int button_count, int button_edge, int spacing);
-
-// Where the dock's top-left corner goes on a screen of `screen` size, for
-// the English anchor names (any other name has its own fallback).
-QPoint dock_position(QSize screen, QSize dock, const QString& horizontal,
-                     const QString& vertical, const DockMargins& margins);
 
 // The dock window: a frameless, translucent bar with one button per dock
 // entry and the settings button last.
@@ -55,8 +35,8 @@ public:
     void open_settings();
     // The row's buttons that stand for entries, left to right.
     std::vector<ProgramButton*> entry_buttons() const;
-    // Their horizontal extents in the dock.
-    std::vector<ButtonSpan> entry_button_spans() const;
+    // What the dock's menu, the moving of a launcher and drops reach it by.
+    DockHost host();
     // Shows a change of the entries made on the dock itself (moved, dropped,
     // removed): the row is rebuilt and an open settings window's list follows.
     void entries_changed();

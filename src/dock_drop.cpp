@@ -1,15 +1,11 @@
 #include "dock_drop.h"
 
-#include "add_program_dialog.h"
-#include "desktop_entry.h"
-#include "dock.h"
+#include "config_manager.h"
+#include "dock_entries.h"
 #include "dock_slots.h"
 #include "program_button.h"
-#include "settings_window.h"
 
-#include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -19,18 +15,6 @@
 namespace {
 
 constexpr int MARKER_WIDTH = 4;
-
-#ifndef Q_OS_WIN
-// The name a .desktop file gives itself; empty when it has none or cannot
-// be read.
-QString desktop_file_name(const QString& path, const QString& locale)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return DesktopEntry::parse(file.read(1024 * 1024)).localized_value(QStringLiteral("Name"), locale).trimmed();
-}
-#endif
 
 // Link or copy, never move: a file manager deletes what it has moved.
 Qt::DropAction chosen_action(Qt::DropActions possible)
@@ -43,26 +27,6 @@ Qt::DropAction chosen_action(Qt::DropActions possible)
 }
 
 } // namespace
-
-ordered_json entry_for_path(const QString& path, const QString& locale)
-{
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        // Like the folder chooser's answer: "/" separators, no trailing one.
-        const QString folder = QDir::cleanPath(QDir::fromNativeSeparators(path));
-        return {{"name", folder_entry_name(folder).toStdString()}, {"path", folder.toStdString()}, {"type", "folder"}};
-    }
-#ifndef Q_OS_WIN
-    if (path.endsWith(QLatin1String(".desktop"))) {
-        const QString name = desktop_file_name(path, locale);
-        if (!name.isEmpty())
-            return {{"name", name.toStdString()}, {"path", path.toStdString()}};
-    }
-#else
-    Q_UNUSED(locale);
-#endif
-    return {{"name", program_name_from_path(path).toStdString()}, {"path", path.toStdString()}};
-}
 
 std::optional<std::vector<ordered_json>> entries_for_urls(const QList<QUrl>& urls, const QString& locale)
 {
@@ -80,37 +44,37 @@ std::optional<std::vector<ordered_json>> entries_for_urls(const QList<QUrl>& url
     return entries;
 }
 
-DockDropTarget::DockDropTarget(Dock& dock)
-    : QObject(&dock)
+DockDropTarget::DockDropTarget(const DockHost& dock)
+    : QObject(&dock.window)
     , dock(dock)
-    , marker(new QWidget(&dock))
+    , marker(new QWidget(&dock.window))
 {
     marker->setAttribute(Qt::WA_StyledBackground);
     marker->setStyleSheet(QStringLiteral("background-color: #007ACC; border-radius: 2px;"));
     marker->hide();
-    dock.setAcceptDrops(true);
-    dock.installEventFilter(this);
+    dock.window.setAcceptDrops(true);
+    dock.window.installEventFilter(this);
 }
 
 int DockDropTarget::slot_for(QPoint position) const
 {
-    return slot_at(dock.entry_button_spans(), position.x());
+    return slot_at(spans_of(entry_buttons_in(dock.row)), position.x());
 }
 
 void DockDropTarget::show_marker(int slot)
 {
-    const QWidget* settings_button = dock.layout->itemAt(dock.layout->count() - 1)->widget();
-    const int right_end = settings_button ? settings_button->geometry().left() : dock.width();
-    const int centre = marker_centre(dock.entry_button_spans(), slot, 0, right_end);
-    const int height = dock.config->get_button_size().height();
-    marker->setGeometry(centre - MARKER_WIDTH / 2, (dock.height() - height) / 2, MARKER_WIDTH, height);
+    const QWidget* settings_button = settings_button_in(dock.row);
+    const int right_end = settings_button ? settings_button->geometry().left() : dock.window.width();
+    const int centre = marker_centre(spans_of(entry_buttons_in(dock.row)), slot, 0, right_end);
+    const int height = dock.config.get_button_size().height();
+    marker->setGeometry(centre - MARKER_WIDTH / 2, (dock.window.height() - height) / 2, MARKER_WIDTH, height);
     marker->show();
     marker->raise();
 }
 
 bool DockDropTarget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &dock)
+    if (watched != &dock.window)
         return false;
     switch (event->type()) {
     case QEvent::DragEnter:
@@ -153,14 +117,10 @@ bool DockDropTarget::eventFilter(QObject* watched, QEvent* event)
 void DockDropTarget::add_entries(const std::vector<ordered_json>& entries, int slot)
 {
     std::vector<std::size_t> button_entries;
-    for (const ProgramButton* button : dock.entry_buttons())
+    for (const ProgramButton* button : entry_buttons_in(dock.row))
         button_entries.push_back(*button->entry_index);
-    ordered_json& programs = dock.config->config["programs"];
-    if (!programs.is_array())
-        programs = ordered_json::array();
-    std::size_t position = list_position(button_entries, slot, programs.size());
-    for (const ordered_json& entry : entries)
-        programs.insert(programs.begin() + static_cast<std::ptrdiff_t>(position++), entry);
-    dock.config->save_config();
-    dock.entries_changed();
+    ordered_json& programs = dock.config.stored_programs();
+    insert_entries(programs, list_position(button_entries, slot, programs.size()), entries);
+    dock.config.save_config();
+    dock.show_changed_entries();
 }

@@ -1,28 +1,24 @@
 #pragma once
 
-#include "config_manager.h"
+#include "dock_host.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <vector>
 
-class Dock;
-class QDropEvent;
 class QWidget;
-
-// The dock entry for a local file or folder: a folder entry, or a program
-// entry named as Add Program names it. Off Windows a .desktop file (an
-// application of the menu) is named by its Name for `locale`.
-ordered_json entry_for_path(const QString& path, const QString& locale);
 
 // The entries a drop of these URLs adds, in their order; no value when the
 // drop is refused: no URL at all, or one that is not an existing local file
 // or folder (a web link, for instance).
-std::optional<std::vector<ordered_json>> entries_for_urls(const QList<QUrl>& urls, const QString& locale);
+std::optional<std::vector<nlohmann::ordered_json>> entries_for_urls(const QList<QUrl>& urls,
+                                                                    const QString& locale);
 
 // Files and folders dropped onto the dock become entries at the drop
 // position; a marker shows that position while they are dragged over it.
@@ -31,15 +27,15 @@ class DockDropTarget : public QObject
     Q_OBJECT
 
 public:
-    explicit DockDropTarget(Dock& dock);
+    explicit DockDropTarget(const DockHost& dock);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    Dock& dock;
+    DockHost dock;
     QWidget* marker; // the insertion marker, a child of the dock
 
 private:
     int slot_for(QPoint position) const;
     void show_marker(int slot);
-    void add_entries(const std::vector<ordered_json>& entries, int slot);
+    void add_entries(const std::vector<nlohmann::ordered_json>& entries, int slot);
 };

@@ -1,8 +1,6 @@
 #include "dock_menu.h"
 
-#include "config_watcher.h"
-#include "dock.h"
-#include "dock_hider.h"
+#include "config_manager.h"
 #include "program_button.h"
 #include "translator.h"
 #include "window_effects.h"
@@ -47,8 +45,8 @@ QString menu_text(const QString& text)
     return escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-DockMenu::DockMenu(Dock& dock, const ProgramButton* button)
-    : QMenu(&dock)
+DockMenu::DockMenu(const DockHost& dock, const ProgramButton* button)
+    : QMenu(&dock.window)
     , dock(dock)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,7 +54,7 @@ DockMenu::DockMenu(Dock& dock, const ProgramButton* button)
 
     // A launcher: a button with an entry and a path (a separator has none),
     // whose entry the list still holds at the button's place.
-    const ordered_json& programs = dock.config->get_programs();
+    const ordered_json& programs = dock.config.get_programs();
     if (button && button->entry_index && button->path && *button->entry_index < programs.size()
         && is_entry_of(programs[*button->entry_index], *button)) {
         entry_index = button->entry_index;
@@ -68,7 +66,7 @@ DockMenu::DockMenu(Dock& dock, const ProgramButton* button)
         addSeparator();
     }
     settings_action = addAction(translate(QStringLiteral("Dock Settings…")));
-    connect(settings_action, &QAction::triggered, &dock, &Dock::open_settings);
+    connect(settings_action, &QAction::triggered, &dock.window, [show = dock.show_settings] { show(); });
     quit_action = addAction(translate(QStringLiteral("Quit")));
     // The normal end: the event loop returns 0 and the lock file goes at exit.
     connect(quit_action, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -80,15 +78,16 @@ void DockMenu::open_at(QPoint position)
     // The dock never takes the focus by a click; without it, the keys would
     // go to another program while the menu is open.
     if (native_windows()) {
-        take_foreground_win(dock.winId());
+        take_foreground_win(dock.window.winId());
         // That lifted the dock above the other windows: one not kept above
         // goes back below them once the menu closes.
-        connect(this, &QMenu::aboutToHide, &dock, [target = &dock] {
-            if (!target->config->get_always_on_top())
+        connect(this, &QMenu::aboutToHide, &dock.window, [target = &dock.window, config = &dock.config, restack = dock.restack] {
+            if (!config->get_always_on_top())
                 send_to_bottom_win(target->winId());
             // Shown for the pointer, or under a full-screen program: back
             // where hiding keeps it.
-            target->hider->restack();
+            if (restack)
+                restack();
         });
     }
 #endif
@@ -100,12 +99,12 @@ void DockMenu::remove_entry()
     // An edit of config.json that waited behind the open menu is loaded
     // first: the entry goes from what the file holds, and the rest of the
     // edit stays.
-    dock.config_watcher->read_waiting_change();
-    ordered_json& programs = dock.config->get_programs();
+    dock.read_waiting_change();
+    ordered_json& programs = dock.config.get_programs();
     // Removes the entry only if the list still holds it where it was.
     if (!entry_index || *entry_index >= programs.size() || programs[*entry_index] != entry)
         return;
-    dock.config->remove_program(programs[*entry_index]);
-    dock.config->save_config();
-    dock.entries_changed();
+    dock.config.remove_program(programs[*entry_index]);
+    dock.config.save_config();
+    dock.show_changed_entries();
 }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "config_manager.h"
+#include "dock_host.h"
 
 #include <QMenu>
 #include <QPoint>
 
+#include <nlohmann/json.hpp>
+
 #include <cstddef>
 #include <optional>
 
-class Dock;
 class ProgramButton;
 
 // The menu of a right-click on the dock. On a launcher button it is headed
@@ -20,12 +21,12 @@ class DockMenu : public QMenu
 
 public:
     // `button` is the button under the pointer, or null for the background.
-    DockMenu(Dock& dock, const ProgramButton* button);
+    DockMenu(const DockHost& dock, const ProgramButton* button);
 
     // Shows the menu at a screen position; it deletes itself once closed.
     void open_at(QPoint position);
 
-    Dock& dock;
+    DockHost dock;
     QAction* title_action = nullptr;  // the entry's name, disabled; none off a launcher
     QAction* remove_action = nullptr; // none off a launcher
     QAction* settings_action = nullptr;
@@ -36,7 +37,7 @@ private:
 
     // The entry as it was when the menu opened, and its place in the list.
     std::optional<std::size_t> entry_index;
-    ordered_json entry;
+    nlohmann::ordered_json entry;
 };
 
 // A text shown as it is in a menu entry: "&" would otherwise mark a mnemonic.

@@ -1,6 +1,6 @@
 #include "dock_reorder.h"
 
-#include "dock.h"
+#include "config_manager.h"
 #include "dock_slots.h"
 #include "program_button.h"
 
@@ -42,8 +42,8 @@ private:
 
 } // namespace
 
-DockReorder::DockReorder(Dock& dock)
-    : QObject(&dock)
+DockReorder::DockReorder(const DockHost& dock)
+    : QObject(&dock.window)
     , dock(dock)
     , interruptions(new MoveInterruptions(*this))
 {
@@ -81,7 +81,7 @@ bool DockReorder::eventFilter(QObject* watched, QEvent* event)
     // Positions in the dock, from the button's own: the window system's
     // coordinates of the event, never the dock's remembered place on the
     // screen, which Qt does not always know right after the start.
-    const QPoint position = button->mapTo(&dock, mouse->position().toPoint());
+    const QPoint position = button->mapTo(&dock.window, mouse->position().toPoint());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton && !moving()) {
@@ -116,7 +116,7 @@ void DockReorder::lift(ProgramButton* button)
 {
     // No click at the release: the button is no longer pressed.
     button->setDown(false);
-    const std::vector<ProgramButton*> row = dock.entry_buttons();
+    const std::vector<ProgramButton*> row = entry_buttons_in(dock.row);
     const auto found = std::find(row.begin(), row.end(), button);
     if (found == row.end())
         return;
@@ -129,8 +129,8 @@ void DockReorder::lift(ProgramButton* button)
     // A gap of the button's size takes its place, so the row keeps its layout.
     gap = new QWidget;
     gap->setFixedSize(button->size());
-    delete dock.layout->replaceWidget(button, gap); // the button's old item is ours
-    dock.layout->activate();
+    delete dock.row.replaceWidget(button, gap); // the button's old item is ours
+    dock.row.activate();
     grab_x = press_position.x() - button->x();
     lifted = button;
     button->raise();
@@ -142,16 +142,17 @@ void DockReorder::follow(QPoint local)
     if (!moving())
         return;
     // It stays within the row, left of the settings button.
-    const QWidget* settings_button = dock.layout->itemAt(dock.layout->count() - 1)->widget();
-    const int row_left = dock.layout->contentsMargins().left();
-    const int row_right = settings_button ? settings_button->x() - lifted->width() : dock.width() - lifted->width();
+    const QWidget* settings_button = settings_button_in(dock.row);
+    const int row_left = dock.row.contentsMargins().left();
+    const int row_right =
+        settings_button ? settings_button->x() - lifted->width() : dock.window.width() - lifted->width();
     const int x = std::clamp(local.x() - grab_x, row_left, std::max(row_left, row_right));
     lifted->move(x, lifted->y());
     // Off the dock the gap goes home: a release there changes nothing.
-    if (!dock.rect().contains(local))
+    if (!dock.window.rect().contains(local))
         place_gap(origin_slot);
     else
-        place_gap(slot_at(dock.entry_button_spans(), local.x()));
+        place_gap(slot_at(spans_of(entry_buttons_in(dock.row)), local.x()));
 }
 
 void DockReorder::place_gap(int new_slot)
@@ -159,14 +160,14 @@ void DockReorder::place_gap(int new_slot)
     if (new_slot == slot)
         return;
     slot = new_slot;
-    dock.layout->removeWidget(gap);
-    const std::vector<ProgramButton*> others = dock.entry_buttons();
+    dock.row.removeWidget(gap);
+    const std::vector<ProgramButton*> others = entry_buttons_in(dock.row);
     // Before the button now at that slot, or before the settings button.
     const int layout_index = static_cast<std::size_t>(slot) < others.size()
-        ? dock.layout->indexOf(others[static_cast<std::size_t>(slot)])
-        : dock.layout->count() - 1;
-    dock.layout->insertWidget(layout_index, gap);
-    dock.layout->activate();
+        ? dock.row.indexOf(others[static_cast<std::size_t>(slot)])
+        : dock.row.count() - 1;
+    dock.row.insertWidget(layout_index, gap);
+    dock.row.activate();
     lifted->raise();
 }
 
@@ -177,23 +178,23 @@ void DockReorder::put_back()
     qApp->removeEventFilter(interruptions);
     if (gap) {
         if (button)
-            delete dock.layout->replaceWidget(gap, button); // the gap's item is ours
+            delete dock.row.replaceWidget(gap, button); // the gap's item is ours
         delete gap;
-        dock.layout->activate();
+        dock.row.activate();
     }
 }
 
 void DockReorder::drop(QPoint local)
 {
-    const bool on_dock = dock.rect().contains(local);
+    const bool on_dock = dock.window.rect().contains(local);
     const bool moved = on_dock && gap
-        && move_entry_to_slot(dock.config->get_programs(), button_entries, lifted_row_index, slot);
+        && move_entry_to_slot(dock.config.get_programs(), button_entries, lifted_row_index, slot);
     // Back into the row until it is rebuilt, or for good.
     put_back();
     if (moved) {
-        dock.config->save_config();
+        dock.config.save_config();
         // The row is rebuilt once this button's event is over: it is one of
         // the buttons that go.
-        QTimer::singleShot(0, &dock, [target = &dock] { target->entries_changed(); });
+        QTimer::singleShot(0, &dock.window, [show = dock.show_changed_entries] { show(); });
     }
 }

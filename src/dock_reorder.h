@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dock_host.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -7,7 +9,6 @@
 #include <cstddef>
 #include <vector>
 
-class Dock;
 class ProgramButton;
 class QWidget;
 
@@ -23,7 +24,7 @@ class DockReorder : public QObject
     Q_OBJECT
 
 public:
-    explicit DockReorder(Dock& dock);
+    explicit DockReorder(const DockHost& dock);
 
     // Lets a launcher button of the row be moved.
     void watch(ProgramButton* button);
@@ -34,7 +35,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    Dock& dock;
+    DockHost dock;
 
 private:
     void lift(ProgramButton* button);

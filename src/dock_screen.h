@@ -1,7 +1,5 @@
 #pragma once
 
-#include "dock.h"
-
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -9,10 +7,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class QScreen;
 
-// Which screen the dock goes on and where on it. The setting names a screen
-// as Qt does (QScreen::name()); the empty name means the primary screen.
+// Which screen the dock goes on, how big it is and where on the screen it
+// goes. The setting names a screen as Qt does (QScreen::name()); the empty
+// name means the primary screen.
+
+struct DockMargins
+{
+    int left = 15;
+    int right = 15;
+    int top = 15;
+    int bottom = 15;
+};
+
+// Halves a pixel difference, rounding toward minus infinity.
+std::int64_t floor_half(std::int64_t value);
+
+// The fixed size of a dock window holding `button_count` buttons (the
+// settings button included) of edge `button_edge`, `spacing` apart, with a
+// 10-pixel margin all round.
+QSize dock_window_size(int button_count, int button_edge, int spacing);
+
+// Where the dock's top-left corner goes on a screen of `screen` size, for
+// the English anchor names (any other name has its own fallback).
+QPoint dock_position(QSize screen, QSize dock, const QString& horizontal,
+                     const QString& vertical, const DockMargins& margins);
 
 // Of the connected screens' `names`, the index of the one the dock goes on:
 // the one named `wanted`, or `primary` when `wanted` is empty or names no

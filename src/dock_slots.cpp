@@ -1,5 +1,7 @@
 #include "dock_slots.h"
 
+#include "dock_entries.h"
+
 #include <algorithm>
 
 int slot_at(const std::vector<ButtonSpan>& buttons, int x)
@@ -38,10 +40,5 @@ bool move_entry_to_slot(nlohmann::ordered_json& programs, const std::vector<std:
     std::size_t to = list_position(others, slot, programs.size());
     if (to > from)
         --to; // the list is one shorter once the entry is out
-    if (to == from)
-        return false;
-    nlohmann::ordered_json entry = std::move(programs[from]);
-    programs.erase(programs.begin() + static_cast<std::ptrdiff_t>(from));
-    programs.insert(programs.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
-    return true;
+    return move_entry(programs, from, to);
 }

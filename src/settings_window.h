@@ -132,6 +132,3 @@ extern const char* const SETTINGS_STYLE_SHEET;
 
 // The untranslated text of the Acknowledgements box.
 QString credits_text();
-
-// The name of a folder entry: the chosen path's text after its last "/".
-QString folder_entry_name(const QString& folder_path);

@@ -2,9 +2,9 @@
 
 #include "add_program_dialog.h"
 #include "add_windows_module_dialog.h"
-#include "base_path.h"
 #include "change_separator_icon_dialog.h"
 #include "dock.h"
+#include "dock_entries.h"
 #include "settings_window_controls.h"
 #include "translator.h"
 
@@ -31,11 +31,6 @@ QString text_member(const ordered_json& entry, const char* key)
 }
 
 } // namespace
-
-QString folder_entry_name(const QString& folder_path)
-{
-    return folder_path.mid(folder_path.lastIndexOf(QLatin1Char('/')) + 1);
-}
 
 void SettingsWindow::create_icons_tab()
 {
@@ -130,7 +125,7 @@ void SettingsWindow::program_order_changed()
     ordered_json programs = ordered_json::array();
     for (int row = 0; row < program_list->count(); ++row)
         programs.push_back(program_list->item(row)->data(Qt::UserRole).value<ordered_json>());
-    config.config["programs"] = std::move(programs);
+    replace_entries(config.stored_programs(), std::move(programs));
     config.save_config();
     dock.update_ui();
 }
@@ -151,7 +146,7 @@ void SettingsWindow::add_program()
     const auto [name, path] = dialog.get_data();
     if (name.isEmpty() || path.isEmpty())
         return;
-    run_add_sequence({{"name", name.toStdString()}, {"path", path.toStdString()}});
+    run_add_sequence(program_entry(name, path));
 }
 
 void SettingsWindow::add_windows_module()
@@ -162,15 +157,12 @@ void SettingsWindow::add_windows_module()
     const auto [name, icon] = dialog.get_selected_module();
     if (!name || !icon || name->isEmpty() || icon->isEmpty())
         return;
-    run_add_sequence({{"name", name->toStdString()}, {"path", name->toStdString()}, {"icon", icon->toStdString()}});
+    run_add_sequence(windows_module_entry(*name, *icon));
 }
 
 void SettingsWindow::add_separator()
 {
-    run_add_sequence({{"name", "Separador"},
-                      {"path", nullptr},
-                      {"type", "separator"},
-                      {"icon", join_base_path(QStringLiteral("assets/seps/sep_1.png")).toStdString()}});
+    run_add_sequence(separator_entry());
 }
 
 void SettingsWindow::add_folder()
@@ -178,8 +170,7 @@ void SettingsWindow::add_folder()
     const QString folder = QFileDialog::getExistingDirectory(this, translate(QStringLiteral("Select Folder")));
     if (folder.isEmpty())
         return;
-    run_add_sequence(
-        {{"name", folder_entry_name(folder).toStdString()}, {"path", folder.toStdString()}, {"type", "folder"}});
+    run_add_sequence(folder_entry(folder));
 }
 
 void SettingsWindow::remove_program()
@@ -211,10 +202,8 @@ void SettingsWindow::change_separator_icon(QListWidgetItem* row_item)
         return;
     // The row's place now, which moves may have changed since the list was filled.
     const int row = program_list->row(row_item);
-    ordered_json& programs = config.get_programs();
-    if (row < 0 || static_cast<size_t>(row) >= programs.size() || !programs[static_cast<size_t>(row)].is_object())
+    if (row < 0 || !set_entry_icon(config.get_programs(), static_cast<std::size_t>(row), *icon))
         return;
-    programs[static_cast<size_t>(row)]["icon"] = icon->toStdString();
     config.save_config();
     load_programs();
     dock.update_ui();

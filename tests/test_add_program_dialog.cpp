@@ -58,8 +58,6 @@ class TestAddProgramDialog : public QObject
 private slots:
     void initTestCase();
     void cleanup();
-    void name_from_path_data();
-    void name_from_path();
     void chooser_filter_data();
     void chooser_filter();
     void texts_data();
@@ -104,50 +102,6 @@ void TestAddProgramDialog::cleanup()
 void TestAddProgramDialog::use_french(bool french)
 {
     set_language(french ? QStringLiteral("Français") : QStringLiteral("English"));
-}
-
-void TestAddProgramDialog::name_from_path_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("windows, slashes") << "C:/Program Files/App/app.exe" << "app";
-    QTest::newRow("windows, backslashes") << "D:\\tools\\app.exe" << "app";
-    QTest::newRow("windows, two dots") << "D:\\tools\\my.tool.exe" << "my.tool";
-    QTest::newRow("mixed separators") << "/opt/apps\\bin\\run.sh" << "run";
-    QTest::newRow("posix, no extension") << "/usr/bin/firefox" << "firefox";
-    QTest::newRow("several dots") << "/opt/a.b.c.tar.gz" << "a.b.c.tar";
-    QTest::newRow("dot in a folder only") << "C:/my.apps/tool" << "tool";
-    QTest::newRow("dot file") << "/home/ana/.profile" << ".profile";
-    QTest::newRow("dot file with extension") << "C:\\x\\.app.exe" << ".app";
-    QTest::newRow("dots only") << "/opt/..." << "...";
-    QTest::newRow("leading dots, then extension") << "/opt/..a.b" << "..a";
-    QTest::newRow("ends in a dot") << "/opt/tool." << "tool";
-    QTest::newRow("blanks kept") << "/opt/ my app .exe" << " my app ";
-    QTest::newRow("trailing slash") << "C:/Program Files/" << "";
-    QTest::newRow("trailing backslash") << "D:\\tools\\" << "";
-    QTest::newRow("posix root") << "/" << "";
-    QTest::newRow("drive alone") << "C:" << "";
-    QTest::newRow("drive root") << "C:\\" << "";
-    QTest::newRow("drive, relative") << "C:x.exe" << "x";
-    QTest::newRow("drive, dot file") << "C:.profile" << ".profile";
-    // One character before the colon, counted as a code point.
-    QTest::newRow("drive, character outside the BMP") << QString::fromUtf8("\U0001F600:x.exe") << "x";
-    QTest::newRow("no separator") << "app.exe" << "app";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("unc share alone") << "\\\\server\\share" << "";
-    QTest::newRow("unc server alone") << "//server" << "";
-    QTest::newRow("unc file") << "\\\\server\\share\\app.exe" << "app";
-    QTest::newRow("unc file, slashes") << "//server/share/app.exe" << "app";
-    QTest::newRow("long unc share alone") << "\\\\?\\UNC\\server\\share" << "";
-    QTest::newRow("three leading slashes") << "///usr/bin/app" << "app";
-    QTest::newRow("colon later is no drive") << "/tmp/a:b.exe" << "a:b";
-}
-
-void TestAddProgramDialog::name_from_path()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, name);
-    QCOMPARE(program_name_from_path(path), name);
 }
 
 void TestAddProgramDialog::chooser_filter_data()

@@ -321,11 +321,6 @@ void TestConfigManager::unusable_entries_stay_in_the_file()
     ConfigManager store;
     const ordered_json& programs = store.get_programs();
     QCOMPARE(programs.size(), size_t(3));
-    QCOMPARE(is_dock_entry(programs[0]), false);
-    QCOMPARE(is_dock_entry(programs[1]), false);
-    QCOMPARE(is_dock_entry(programs[2]), true);
-    QCOMPARE(is_dock_entry(separator_entry()), true);
-    QCOMPARE(is_dock_entry(ordered_json{{"name", 3}, {"path", "/bin/sh"}}), false);
 
     store.save_config();
     QVERIFY(TempHome::read_file(home.config_file()).contains("\"name\": \"no path\""));

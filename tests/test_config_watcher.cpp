@@ -565,7 +565,7 @@ void TestConfigWatcher::waits_for_the_user_without_a_timer()
 
     switch (busy) {
     case Busy::Menu: {
-        auto* menu = new DockMenu(*dock, nullptr);
+        auto* menu = new DockMenu(dock->host(), nullptr);
         menu->open_at(dock->mapToGlobal(QPoint(2, 2)));
         QCOMPARE(QApplication::activePopupWidget(), menu);
         edit_while_busy();
@@ -605,7 +605,7 @@ void TestConfigWatcher::removal_from_the_menu_keeps_an_edit_made_while_it_was_op
     dock = std::make_unique<Dock>();
     QVERIFY(QTest::qWaitForWindowExposed(dock.get()));
     StdoutCapture output;
-    auto* menu = new DockMenu(*dock, dock->entry_buttons().at(0)); // on A
+    auto* menu = new DockMenu(dock->host(), dock->entry_buttons().at(0)); // on A
     menu->open_at(dock->mapToGlobal(dock->entry_buttons().at(0)->geometry().center()));
     QVERIFY(menu->remove_action);
 

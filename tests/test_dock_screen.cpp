@@ -1,5 +1,5 @@
-// The dock's screen: which one the setting picks, where the dock goes on
-// it, and the Screen list of the Positioning tab; and the About logo where
+// The dock's screen: which one the setting picks, the dock's size and where
+// it goes on that screen, and the Screen list of the Positioning tab; and the About logo where
 // one screen is scaled. The offscreen platform is given three screens: the
 // primary at the origin, one to its right at 200 % and one above and to the
 // left of it.
@@ -37,6 +37,10 @@ private slots:
     void init() { set_up(); }
     void cleanup() { tear_down(); }
 
+    void window_size_data();
+    void window_size();
+    void position_data();
+    void position();
     void chosen_screen_data();
     void chosen_screen();
     void position_counts_from_the_screens_corner_data();
@@ -50,6 +54,74 @@ private slots:
     void choosing_a_screen_stores_saves_and_moves();
     void about_logo_is_drawn_for_the_finest_screen();
 };
+
+void TestDockScreen::window_size_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("settings button only") << 1 << 42 << 10 << QSize(62, 62);
+    QTest::newRow("three entries") << 4 << 42 << 10 << QSize(218, 62);
+    QTest::newRow("no spacing, icon 5") << 3 << 15 << 0 << QSize(65, 35);
+    QTest::newRow("spacing 50") << 2 << 42 << 50 << QSize(154, 62);
+    QTest::newRow("absurd icon size is bounded") << 3 << 2000000000 << 10 << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QTest::newRow("negative edge gives nothing") << 3 << -40 << 0 << QSize(0, 0);
+}
+
+void TestDockScreen::window_size()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, edge);
+    QFETCH(int, spacing);
+    QFETCH(QSize, expected);
+    QCOMPARE(dock_window_size(buttons, edge, spacing), expected);
+}
+
+void TestDockScreen::position_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("dock");
+    QTest::addColumn<QString>("horizontal");
+    QTest::addColumn<QString>("vertical");
+    QTest::addColumn<QList<int>>("margins"); // left, right, top, bottom
+    QTest::addColumn<QPoint>("expected");
+    const QSize screen(800, 600);
+    const QList<int> defaults{15, 15, 15, 15};
+    const QList<int> distinct{11, 12, 13, 14};
+    QTest::newRow("default") << screen << QSize(62, 62) << "Center" << "Bottom" << defaults << QPoint(369, 463);
+    QTest::newRow("three entries") << screen << QSize(218, 62) << "Center" << "Bottom" << defaults
+                                   << QPoint(291, 463);
+    QTest::newRow("left top") << screen << QSize(218, 62) << "Left" << "Top" << distinct << QPoint(11, 13);
+    QTest::newRow("right middle") << screen << QSize(218, 62) << "Right" << "Middle" << distinct
+                                  << QPoint(800 - 218 - 12, 269);
+    QTest::newRow("center ignores side margins") << screen << QSize(63, 62) << "Center" << "Top" << distinct
+                                                 << QPoint(368, 13);
+    QTest::newRow("middle halves toward minus infinity") << QSize(800, 59) << QSize(62, 62) << "Left" << "Middle"
+                                                        << distinct << QPoint(11, -2);
+    QTest::newRow("bottom too low uses the top margin") << QSize(800, 100) << QSize(62, 62) << "Center" << "Bottom"
+                                                       << distinct << QPoint(369, 13);
+    QTest::newRow("bottom exactly at zero") << QSize(800, 136) << QSize(62, 62) << "Center" << "Bottom" << distinct
+                                           << QPoint(369, 0);
+    QTest::newRow("unknown anchors") << screen << QSize(62, 62) << "Centre" << "bottom" << distinct
+                                     << QPoint(369, 600 - 62 - 14);
+    QTest::newRow("unknown vertical may leave the screen") << QSize(800, 50) << QSize(62, 62) << "Left" << "Bas"
+                                                          << distinct << QPoint(11, -26);
+    QTest::newRow("wider than the screen") << screen << QSize(805, 62) << "Center" << "Top" << distinct
+                                           << QPoint(-3, 13);
+}
+
+void TestDockScreen::position()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, dock);
+    QFETCH(QString, horizontal);
+    QFETCH(QString, vertical);
+    QFETCH(QList<int>, margins);
+    QFETCH(QPoint, expected);
+    const DockMargins dock_margins{margins[0], margins[1], margins[2], margins[3]};
+    QCOMPARE(dock_position(screen, dock, horizontal, vertical, dock_margins), expected);
+}
 
 void TestDockScreen::chosen_screen_data()
 {

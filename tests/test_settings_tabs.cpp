@@ -6,6 +6,7 @@
 #include "change_background_img_dialog.h"
 #include "dock.h"
 #include "dock_hider.h"
+#include "dock_screen.h"
 #include "settings_window.h"
 #include "modal_answer.h"
 #include "screen_combo.h"

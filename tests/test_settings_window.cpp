@@ -58,8 +58,6 @@ private slots:
     void remove_without_selection_warns();
     void drag_reorders_store_dock_and_file();
     void change_icon_after_a_move();
-    void folder_names_data();
-    void folder_names();
 
 private:
     ordered_json stored_programs() const;
@@ -372,24 +370,6 @@ void TestSettingsWindow::change_icon_after_a_move()
     QCOMPARE(stored[2]["icon"], ordered_json(chosen.toStdString()));
     auto* separator_button = qobject_cast<ProgramButton*>(dock->layout->itemAt(2)->widget());
     QCOMPARE(separator_button->icon_path, std::optional<QString>(chosen));
-}
-
-void TestSettingsWindow::folder_names_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("windows folder") << "C:/Users/Public/Documents" << "Documents";
-    QTest::newRow("drive root") << "C:/" << "";
-    QTest::newRow("linux folder") << "/home/ana/Música" << "Música";
-    QTest::newRow("root") << "/" << "";
-    QTest::newRow("no slash") << "relative" << "relative";
-}
-
-void TestSettingsWindow::folder_names()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, name);
-    QCOMPARE(folder_entry_name(path), name);
 }
 
 QTEST_MAIN(TestSettingsWindow)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dock_slots.h"
+
+#include <functional>
+#include <vector>
+
+class ConfigManager;
+class ProgramButton;
+class QHBoxLayout;
+class QWidget;
+
+// The dock as the units that act on it from inside see it: its menu, the
+// moving of a launcher, files dropped onto it. The dock fills it in; they
+// reach the dock through nothing else.
+struct DockHost
+{
+    QWidget& window;
+    // The row: one button per entry that can be one, the settings button last.
+    QHBoxLayout& row;
+    ConfigManager& config;
+    // Shows a change of the entries made on the dock itself: the row is
+    // rebuilt and an open settings window's list follows.
+    std::function<void()> show_changed_entries;
+    // Opens the settings window, or raises the one that is open.
+    std::function<void()> show_settings;
+    // Loads an edit of config.json that waited while the user was busy.
+    std::function<void()> read_waiting_change;
+    // Puts the dock back in the layer hiding keeps it in, after something
+    // else (its menu taking the foreground) moved it among the windows.
+    std::function<void()> restack;
+};
+
+// The row's buttons that stand for entries, left to right.
+std::vector<ProgramButton*> entry_buttons_in(const QHBoxLayout& row);
+
+// Their horizontal extents in the dock, in the same order.
+std::vector<ButtonSpan> spans_of(const std::vector<ProgramButton*>& buttons);
+
+// The settings button, the row's last widget; none in an empty row.
+QWidget* settings_button_in(const QHBoxLayout& row);
