@@ -28,6 +28,7 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display_number" ] && break; sleep 
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 openbox >/dev/null 2>&1 &
 pids+=($!)
+"$(dirname "$0")/wait-for-window-manager.sh" || true
 # Without a compositor X has no translucency: the dock's rounded corners
 # would show black.
 if command -v xcompmgr >/dev/null; then

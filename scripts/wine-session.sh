@@ -54,6 +54,7 @@ export DISPLAY=":$(tr -d '\n' <"$session/display")"
 # hides or destroys; with one a window comes and goes at once.
 openbox --sm-disable >"$session/openbox.log" 2>&1 &
 openbox=$!
+"$(dirname "$0")/wait-for-window-manager.sh" || { cat "$session/openbox.log" >&2; exit 1; }
 
 export WINEPREFIX="$session/prefix"
 export WINEDEBUG=${WINEDEBUG:--all}

@@ -137,6 +137,7 @@ DISPLAY=":$(tr -d '\n' <"$work/display")"
 export DISPLAY
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
+"$source_dir/scripts/wait-for-window-manager.sh" || { cat "$work/openbox.log"; fail "openbox did not start managing windows"; }
 
 # The user's settings ask for Brazilian Portuguese, whose catalogue the
 # program finds only in translations/ beside its real executable.
