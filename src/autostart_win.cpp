@@ -1,5 +1,7 @@
 #include "autostart_win.h"
 
+#include "system_error_text_win.h"
+
 #include <windows.h>
 
 #include <vector>
@@ -10,21 +12,6 @@ const wchar_t* const RUN_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\R
 const wchar_t* const VALUE_NAME = L"Zorvane";
 // Where Task Manager and the Settings app keep a Run value switched off.
 const wchar_t* const APPROVED_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
-
-std::wstring error_text(LSTATUS code)
-{
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-                                        nullptr);
-    std::wstring text = length ? std::wstring(buffer, length) : L"Windows error " + std::to_wstring(code);
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text;
-}
 
 // Full, long form of a path; the path itself when Windows cannot tell.
 std::wstring normalised(const std::wstring& path)
@@ -151,12 +138,12 @@ std::wstring set_autostart_enabled_win(bool enabled)
     HKEY key = nullptr;
     LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, RUN_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS)
-        return error_text(status);
+        return system_error_text_win(static_cast<DWORD>(status));
     if (enabled) {
         const std::wstring executable = own_executable_path_win();
         if (executable.empty()) {
             RegCloseKey(key);
-            return error_text(static_cast<LSTATUS>(GetLastError()));
+            return system_error_text_win(GetLastError());
         }
         const std::wstring command = autostart_command_win(executable);
         status = RegSetValueExW(key, VALUE_NAME, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
@@ -173,5 +160,5 @@ std::wstring set_autostart_enabled_win(bool enabled)
             status = ERROR_SUCCESS;
     }
     RegCloseKey(key);
-    return status == ERROR_SUCCESS ? std::wstring() : error_text(status);
+    return status == ERROR_SUCCESS ? std::wstring() : system_error_text_win(static_cast<DWORD>(status));
 }

@@ -1,13 +1,12 @@
 #include "config_manager.h"
 
 #include "base_path.h"
+#include "config_file.h"
 #include "config_merge.h"
 #include "console.h"
 #include "dock_entries.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 
@@ -25,19 +24,6 @@ constexpr int READ_ATTEMPTS = 6;
 constexpr unsigned long READ_RETRY_MS = 100;
 
 const QString SAVE_FAILED = QStringLiteral("[ERROR] Não foi possível salvar as configurações: ");
-
-// The whole file; false, with the reason, when it could not be opened or read.
-bool read_whole_file(const QString& path, QByteArray& bytes, QString& error)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString& error)
 {
@@ -138,34 +124,32 @@ void ConfigManager::load_config()
 {
     existing_file_unreadable = false;
     base.reset();
-    QByteArray bytes;
+    ConfigFile file;
     for (int attempt = 1;; ++attempt) {
-        if (!QFileInfo::exists(config_file)) {
-            config = default_config;
-            save_config();
-            return;
-        }
-        QString error;
-        if (read_whole_file(config_file, bytes, error))
+        file = read_config_file(config_file);
+        if (file.state != ConfigFile::State::unreadable)
             break;
         if (attempt == READ_ATTEMPTS) {
             // The file may hold the user's dock: work with the defaults in
             // memory and leave it alone, saves included.
-            print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ") + error);
+            print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ") + file.error);
             config = default_config;
             existing_file_unreadable = true;
             return;
         }
         QThread::msleep(READ_RETRY_MS);
     }
-    base = bytes;
-
-    ordered_json parsed = parse_json_text(bytes);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        restore_defaults_after_damage(bytes);
+    if (file.state == ConfigFile::State::missing) {
+        config = default_config;
+        save_config();
         return;
     }
-    config = std::move(parsed);
+    base = file.bytes;
+    if (file.state == ConfigFile::State::damaged) {
+        restore_defaults_after_damage(file.bytes);
+        return;
+    }
+    config = std::move(file.map);
 }
 
 void ConfigManager::restore_defaults_after_damage(const QByteArray& damaged_bytes)
@@ -211,23 +195,22 @@ bool ConfigManager::save_config()
 
 bool ConfigManager::take_changes_on_disk()
 {
-    if (!QFileInfo::exists(config_file))
-        return true; // deleted: written again from memory
-    QByteArray bytes;
-    QString error;
-    if (!read_whole_file(config_file, bytes, error)) {
+    const ConfigFile file = read_config_file(config_file, base);
+    switch (file.state) {
+    case ConfigFile::State::missing: // deleted: written again from memory
+    case ConfigFile::State::unchanged:
+        return true;
+    case ConfigFile::State::unreadable:
         // What the file holds now cannot be known, so it is not replaced.
-        print_line(SAVE_FAILED + error);
+        print_line(SAVE_FAILED + file.error);
         return false;
-    }
-    if (bytes == base)
+    case ConfigFile::State::damaged:
+        keep_damaged_version(file.bytes);
         return true;
-    const ordered_json outside = parse_json_text(bytes);
-    if (outside.is_discarded() || !outside.is_object()) {
-        keep_damaged_version(bytes);
-        return true;
+    case ConfigFile::State::object:
+        break;
     }
-    return take_outside_version(bytes, outside);
+    return take_outside_version(file.bytes, file.map);
 }
 
 bool ConfigManager::take_outside_version(const QByteArray& bytes, const ordered_json& outside)
@@ -271,6 +254,42 @@ void ConfigManager::keep_damaged_version(const QByteArray& bytes)
         print_line(QStringLiteral("[WARNING] O arquivo de configurações foi alterado e está corrompido: ele não "
                                   "foi carregado e será guardado em config.json.bak antes do próximo salvamento."));
     damaged_bytes_to_keep = bytes;
+}
+
+bool ConfigManager::take_changed_file(const ConfigFile& file)
+{
+    switch (file.state) {
+    case ConfigFile::State::missing:
+        // Nothing of the user's left to keep: the next save writes the file
+        // again from memory.
+        existing_file_unreadable = false;
+        return false;
+    case ConfigFile::State::unreadable:
+        // As at the start: the file may hold the user's dock, so no save may
+        // replace it until a readable version is loaded.
+        existing_file_unreadable = true;
+        return false;
+    case ConfigFile::State::unchanged:
+        // The version memory comes from: the program's own save, a save
+        // that failed, an edit undone.
+        existing_file_unreadable = false;
+        damaged_bytes_to_keep.reset();
+        return false;
+    case ConfigFile::State::damaged:
+        // Memory stays as it was; the damaged bytes go to config.json.bak
+        // before the next save replaces them.
+        existing_file_unreadable = false;
+        keep_damaged_version(file.bytes);
+        return false;
+    case ConfigFile::State::object:
+        break;
+    }
+    return take_outside_version(file.bytes, file.map);
+}
+
+void ConfigManager::mark_outside_values_shown()
+{
+    outside_values_taken = false;
 }
 
 int ConfigManager::int_value(const char* key, int fallback) const

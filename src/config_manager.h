@@ -20,6 +20,8 @@ using ordered_json = nlohmann::ordered_json;
 // The store does not validate or clamp: getters return what the map holds,
 // or a fixed fallback when the key is absent or holds a value of the wrong
 // JSON type (a hand-edited file must never crash the dock).
+struct ConfigFile;
+
 class ConfigManager
 {
 public:
@@ -130,6 +132,18 @@ public:
     // object) for the next save to keep in config.json.bak; says so once
     // for the same bytes.
     void keep_damaged_version(const QByteArray& bytes);
+
+    // Takes what a read of config.json made while the program runs found
+    // (read_config_file, with `base` as the known bytes): a deleted file
+    // ends the refusal to save, an unreadable one starts it, the version
+    // the map comes from ends it and drops a damaged version waiting for
+    // the backup, a damaged one is kept for the next save, an object is
+    // taken in with take_outside_version. True when another version was
+    // taken into the map. An unreadable file is for the reader to report.
+    bool take_changed_file(const ConfigFile& file);
+
+    // Whoever shows the settings has shown the values a save took.
+    void mark_outside_values_shown();
 
 private:
     int int_value(const char* key, int fallback) const;

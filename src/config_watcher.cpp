@@ -1,10 +1,10 @@
 #include "config_watcher.h"
 
+#include "config_file.h"
 #include "config_manager.h"
 #include "console.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -157,7 +157,7 @@ void ConfigWatcher::show_values_taken_by_a_save()
         wait_for_user();
         return;
     }
-    config.outside_values_taken = false;
+    config.mark_outside_values_shown();
     print_line(RELOADED);
     emit reloaded();
 }
@@ -179,7 +179,7 @@ void ConfigWatcher::read_file()
     change_waiting = false;
     watch();
     if (take_changed_version()) {
-        config.outside_values_taken = false;
+        config.mark_outside_values_shown();
         print_line(RELOADED);
         emit reloaded();
     } else if (config.outside_values_taken) {
@@ -189,43 +189,10 @@ void ConfigWatcher::read_file()
 
 bool ConfigWatcher::take_changed_version()
 {
-    QFile file(config.config_file);
-    if (!file.exists()) {
-        // Deleted: nothing to load, and nothing of the user's left to keep;
-        // the next save writes the file again from memory.
-        config.existing_file_unreadable = false;
-        return false;
-    }
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        // As at the start: the file may hold the user's dock, so no save
-        // may replace it until a readable version is loaded.
-        if (!config.existing_file_unreadable)
-            print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ")
-                       + file.errorString());
-        config.existing_file_unreadable = true;
-        return false;
-    }
-    file.close();
-
-    // The version memory comes from: the program's own save, a save that
-    // failed, an edit undone. Only a change of the file itself is read,
-    // never a difference between memory and the file.
-    if (bytes == config.base) {
-        config.existing_file_unreadable = false;
-        config.damaged_bytes_to_keep.reset();
-        return false;
-    }
-
-    const ordered_json parsed = parse_json_text(bytes);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        // Kept in memory as it was; the damaged bytes go to config.json.bak
-        // before the next save replaces them.
-        config.existing_file_unreadable = false;
-        config.keep_damaged_version(bytes);
-        return false;
-    }
-    return config.take_outside_version(bytes, parsed);
+    // Only a change of the file itself is read, never a difference between
+    // memory and the file: the version memory comes from loads nothing.
+    const ConfigFile file = read_config_file(config.config_file, config.base);
+    if (file.state == ConfigFile::State::unreadable && !config.existing_file_unreadable)
+        print_line(QStringLiteral("[ERROR] Não foi possível ler o arquivo de configurações: ") + file.error);
+    return config.take_changed_file(file);
 }

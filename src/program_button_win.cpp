@@ -1,25 +1,13 @@
 #include "program_button_win.h"
 
+#include "system_error_text_win.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
 #include <vector>
 
 namespace {
-
-std::wstring error_text(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length ? std::wstring(buffer, length) : L"Windows error " + std::to_wstring(code);
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text;
-}
 
 std::wstring create_process(const wchar_t* application, std::wstring command_line, DWORD* error = nullptr)
 {
@@ -33,7 +21,7 @@ std::wstring create_process(const wchar_t* application, std::wstring command_lin
         const DWORD code = GetLastError();
         if (error)
             *error = code;
-        return error_text(code);
+        return system_error_text_win(code);
     }
     // The dock neither waits for nor watches what it starts.
     CloseHandle(process.hThread);
@@ -121,7 +109,7 @@ std::wstring open_folder_win(const std::wstring& folder)
 std::wstring start_program_win(const std::wstring& path)
 {
     if (path.empty())
-        return error_text(ERROR_PATH_NOT_FOUND);
+        return system_error_text_win(ERROR_PATH_NOT_FOUND);
     // The path is the program itself, quoted as its own first argument, so
     // that spaces in it never split it and nothing after it is run.
     DWORD error = ERROR_SUCCESS;
@@ -138,7 +126,7 @@ std::wstring start_command_line_win(const std::wstring& program, const std::wstr
     // Never a search by name: it would look in the dock's own folder and
     // the current one before the system's.
     if (program.empty())
-        return error_text(ERROR_PATH_NOT_FOUND);
+        return system_error_text_win(ERROR_PATH_NOT_FOUND);
     return create_process(program.c_str(), command_line);
 }
 
@@ -152,6 +140,6 @@ std::wstring shell_open_win(const std::wstring& target)
     info.lpFile = target.c_str();
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info))
-        return error_text(GetLastError());
+        return system_error_text_win(GetLastError());
     return {};
 }

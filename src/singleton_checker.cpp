@@ -15,20 +15,15 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <climits>
-#include <memory>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include "singleton_checker_win.h"
 #else
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "singleton_checker_posix.h"
 #endif
 
 QString lock_file_path;
@@ -37,198 +32,48 @@ namespace {
 
 constexpr qint64 MAX_LOCK_FILE_BYTES = 4096;
 
-enum class Placement { placed, target_exists, failed };
-
-struct LockContent
-{
-    bool readable_file = false;  // false: the file itself could not be read
-    bool missing = false;         // not there at all (its owner has just removed it)
-    std::optional<long long> pid; // no value: the content is not a number
-    QString error;
-};
-
 // How long a start waits for another start to finish its own check.
 constexpr int GUARD_TIMEOUT_MS = 5000;
 // How often a start tries again to place its lock when the one it found
 // vanished before it could read it.
 constexpr int PLACE_ATTEMPTS = 10;
 
-// Held by a start while it places, reads, judges and replaces the lock, so
-// that no other start does any of it meanwhile: two starts never both take
-// over the same stale lock. A side file beside the lock, removed by its
-// holder; the system lets go of it when the holder dies.
-class TakeoverGuard
-{
-public:
-    explicit TakeoverGuard(const QString& lock_path);
-    TakeoverGuard(const TakeoverGuard&) = delete;
-    TakeoverGuard& operator=(const TakeoverGuard&) = delete;
-    ~TakeoverGuard() { release(); }
-
-    bool held() const;
-    void release();
-    QString error;
-
-private:
-    QString path;
+// The lock's system calls, the same few on every platform, in Qt's types:
+// on Windows Qt's file calls and singleton_checker_win, elsewhere
+// singleton_checker_posix (which never follows a symbolic link). Error
+// texts are the system's.
 #ifdef Q_OS_WIN
-    std::intptr_t handle = 0;
-#else
-    int fd = -1;
-#endif
-};
-
-QString current_pid_text()
+QString default_lock_file_path()
 {
-    return QString::number(QCoreApplication::applicationPid());
+    return choose_lock_file_path(true, QDir::tempPath(), QString());
 }
 
-#ifndef Q_OS_WIN
-QString errno_text(int code)
+std::wstring native(const QString& path)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-#endif
-
-#ifdef Q_OS_WIN
-TakeoverGuard::TakeoverGuard(const QString& lock_path) : path(lock_path + QStringLiteral(".guard"))
-{
-    std::wstring failure;
-    handle = open_exclusive_win(QDir::toNativeSeparators(path).toStdWString(), GUARD_TIMEOUT_MS, failure);
-    if (!handle)
-        error = QString::fromStdWString(failure);
+    return QDir::toNativeSeparators(path).toStdWString();
 }
 
-bool TakeoverGuard::held() const
+bool write_new_file(const QString& path, const QByteArray& bytes, QString& error)
 {
-    return handle != 0;
-}
-
-void TakeoverGuard::release()
-{
-    close_exclusive_win(handle); // the file goes with the handle
-    handle = 0;
-}
-#else
-TakeoverGuard::TakeoverGuard(const QString& lock_path) : path(lock_path + QStringLiteral(".guard"))
-{
-    const QByteArray name = QFile::encodeName(path);
-    for (int waited = 0;;) {
-        const int opened = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (opened < 0) {
-            error = errno_text(errno);
-            return;
-        }
-        bool locked = false;
-        while (!(locked = ::flock(opened, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK
-               && waited < GUARD_TIMEOUT_MS) {
-            ::usleep(10 * 1000);
-            waited += 10;
-        }
-        const int code = errno;
-        // Still the file at that name? A holder before us removes it as it
-        // lets go, and we may have waited on the removed one.
-        struct stat held_file {};
-        struct stat named_file {};
-        if (locked && ::fstat(opened, &held_file) == 0 && ::lstat(name.constData(), &named_file) == 0
-            && held_file.st_dev == named_file.st_dev && held_file.st_ino == named_file.st_ino) {
-            fd = opened;
-            return;
-        }
-        ::close(opened);
-        if (!locked) {
-            error = code == EWOULDBLOCK ? QStringLiteral("outra inicialização não terminou a verificação")
-                                        : errno_text(code);
-            return;
-        }
-    }
-}
-
-bool TakeoverGuard::held() const
-{
-    return fd >= 0;
-}
-
-void TakeoverGuard::release()
-{
-    if (fd < 0)
-        return;
-    // Removed while still held, so that nobody can lock a file that is about
-    // to go; whoever waits on it sees that and opens the name anew.
-    ::unlink(QFile::encodeName(path).constData());
-    ::close(fd);
-    fd = -1;
-}
-#endif
-
-// The new lock is written into a file of its own first, so that no other
-// start can ever read a half-written lock of a live instance.
-bool write_pid_file(const QString& path, QString& error)
-{
-    const QByteArray pid = current_pid_text().toLatin1();
-#ifdef Q_OS_WIN
     QFile::remove(path);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(pid) != pid.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size()) {
         error = file.errorString();
         file.remove();
         return false;
     }
     return true;
-#else
-    const QByteArray name = QFile::encodeName(path);
-    ::unlink(name.constData()); // left behind by a crashed start with our ID
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = errno_text(errno);
-        return false;
-    }
-    const bool written = ::write(fd, pid.constData(), size_t(pid.size())) == pid.size();
-    const int write_errno = errno;
-    ::close(fd);
-    if (!written) {
-        error = errno_text(write_errno);
-        ::unlink(name.constData());
-        return false;
-    }
-    return true;
-#endif
 }
 
-// Moves the written file to the lock's name; without `replace` only when no
-// lock exists yet, atomically, so that of two simultaneous starts one wins.
-Placement place_lock(const QString& from, const QString& to, bool replace, QString& error)
+QString move_file(const QString& from, const QString& to, bool replace, bool& already_exists)
 {
-#ifdef Q_OS_WIN
-    bool already_exists = false;
-    const std::wstring failure = move_file_win(QDir::toNativeSeparators(from).toStdWString(),
-                                               QDir::toNativeSeparators(to).toStdWString(), replace, already_exists);
-    if (failure.empty())
-        return Placement::placed;
-    error = QString::fromStdWString(failure);
-    return already_exists ? Placement::target_exists : Placement::failed;
-#else
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (replace) {
-        // rename() replaces a symbolic link itself, never what it points to.
-        if (::rename(source.constData(), target.constData()) == 0)
-            return Placement::placed;
-    } else if (::link(source.constData(), target.constData()) == 0) {
-        ::unlink(source.constData());
-        return Placement::placed;
-    }
-    const int code = errno;
-    error = errno_text(code);
-    return code == EEXIST ? Placement::target_exists : Placement::failed;
-#endif
+    return QString::fromStdWString(move_file_win(native(from), native(to), replace, already_exists));
 }
 
-QByteArray read_lock_bytes(const QString& path, bool& ok, bool& missing, QString& error)
+QByteArray read_regular_file(const QString& path, qint64 max_bytes, bool& ok, bool& missing, QString& error)
 {
     ok = false;
     missing = false;
-#ifdef Q_OS_WIN
     QFile file(path);
     if (!QFileInfo(path).isFile()) {
         missing = !QFileInfo::exists(path);
@@ -240,38 +85,163 @@ QByteArray read_lock_bytes(const QString& path, bool& ok, bool& missing, QString
         return {};
     }
     ok = true;
-    return file.read(MAX_LOCK_FILE_BYTES);
+    return file.read(max_bytes);
+}
+
+int process_exists(long long pid, QString& error)
+{
+    std::wstring failure;
+    const int exists = process_exists_win(pid, failure);
+    if (exists < 0)
+        error = QString::fromStdWString(failure);
+    return exists;
+}
+
+int runs_other_program(long long pid)
+{
+    return runs_other_program_win(pid);
+}
+
+// The handle of the open file, or no value.
+std::optional<std::intptr_t> open_exclusive(const QString& path, int timeout_ms, QString& error)
+{
+    std::wstring failure;
+    const std::intptr_t handle = open_exclusive_win(native(path), timeout_ms, failure);
+    if (!handle) {
+        error = QString::fromStdWString(failure);
+        return std::nullopt;
+    }
+    return handle;
+}
+
+void close_exclusive(std::intptr_t handle, const QString&)
+{
+    close_exclusive_win(handle); // the file goes with the handle
+}
 #else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        error = errno_text(errno);
-        return {};
+QString default_lock_file_path()
+{
+    // Qt gives no runtime folder when XDG_RUNTIME_DIR is unset and its own
+    // fallback is unusable (another user's, for one).
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString fallback;
+    if (runtime.isEmpty()) {
+        fallback = lock_fallback_folder(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());
+        make_private_folder_posix(fallback);
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = QStringLiteral("não é um arquivo comum");
-        ::close(fd);
-        return {};
-    }
-    QByteArray bytes(MAX_LOCK_FILE_BYTES, '\0');
-    const ssize_t length = ::read(fd, bytes.data(), size_t(bytes.size()));
-    const int read_errno = errno;
-    ::close(fd);
-    if (length < 0) {
-        error = errno_text(read_errno);
-        return {};
-    }
-    bytes.truncate(length);
-    ok = true;
-    return bytes;
+    return choose_lock_file_path(false, QString(), runtime, fallback);
+}
+
+bool write_new_file(const QString& path, const QByteArray& bytes, QString& error)
+{
+    return write_new_file_posix(path, bytes, error);
+}
+
+QString move_file(const QString& from, const QString& to, bool replace, bool& already_exists)
+{
+    return move_file_posix(from, to, replace, already_exists);
+}
+
+QByteArray read_regular_file(const QString& path, qint64 max_bytes, bool& ok, bool& missing, QString& error)
+{
+    return read_regular_file_posix(path, max_bytes, ok, missing, error);
+}
+
+int process_exists(long long pid, QString& error)
+{
+    return process_exists_posix(pid, error);
+}
+
+int runs_other_program(long long pid)
+{
+    return runs_other_program_posix(pid);
+}
+
+// The descriptor of the open file, or no value.
+std::optional<std::intptr_t> open_exclusive(const QString& path, int timeout_ms, QString& error)
+{
+    const int fd = open_exclusive_posix(path, timeout_ms, error);
+    return fd >= 0 ? std::optional<std::intptr_t>(fd) : std::nullopt;
+}
+
+void close_exclusive(std::intptr_t fd, const QString& path)
+{
+    close_exclusive_posix(static_cast<int>(fd), path);
+}
 #endif
+
+enum class Placement { placed, target_exists, failed };
+
+struct LockContent
+{
+    bool readable_file = false;  // false: the file itself could not be read
+    bool missing = false;         // not there at all (its owner has just removed it)
+    std::optional<long long> pid; // no value: the content is not a number
+    QString error;
+};
+
+// Held by a start while it places, reads, judges and replaces the lock, so
+// that no other start does any of it meanwhile: two starts never both take
+// over the same stale lock. A side file beside the lock, removed by its
+// holder; the system lets go of it when the holder dies.
+class TakeoverGuard
+{
+public:
+    explicit TakeoverGuard(const QString& lock_path)
+        : path(lock_path + QStringLiteral(".guard"))
+        , handle(open_exclusive(path, GUARD_TIMEOUT_MS, error))
+    {
+    }
+    TakeoverGuard(const TakeoverGuard&) = delete;
+    TakeoverGuard& operator=(const TakeoverGuard&) = delete;
+    ~TakeoverGuard() { release(); }
+
+    bool held() const { return handle.has_value(); }
+
+    void release()
+    {
+        if (handle)
+            close_exclusive(*handle, path);
+        handle.reset();
+    }
+
+    QString error;
+
+private:
+    QString path;
+    std::optional<std::intptr_t> handle;
+};
+
+QString current_pid_text()
+{
+    return QString::number(QCoreApplication::applicationPid());
+}
+
+// The new lock is written into a file of its own first, so that no other
+// start can ever read a half-written lock of a live instance.
+bool write_pid_file(const QString& path, QString& error)
+{
+    // A file left there is a crashed start's with our ID.
+    return write_new_file(path, current_pid_text().toLatin1(), error);
+}
+
+// Moves the written file to the lock's name; without `replace` only when no
+// lock exists yet, atomically, so that of two simultaneous starts one wins.
+Placement place_lock(const QString& from, const QString& to, bool replace, QString& error)
+{
+    bool already_exists = false;
+    const QString failure = move_file(from, to, replace, already_exists);
+    if (failure.isEmpty())
+        return Placement::placed;
+    error = failure;
+    return already_exists ? Placement::target_exists : Placement::failed;
 }
 
 LockContent read_lock(const QString& path)
 {
     LockContent content;
-    const QByteArray bytes = read_lock_bytes(path, content.readable_file, content.missing, content.error);
+    const QByteArray bytes =
+        read_regular_file(path, MAX_LOCK_FILE_BYTES, content.readable_file, content.missing, content.error);
     if (content.readable_file)
         content.pid = parse_lock_pid(bytes);
     return content;
@@ -311,55 +281,6 @@ void register_removal_at_exit()
     if (!registered)
         registered = std::atexit(remove_lock_file_at_exit) == 0;
 }
-
-#ifndef Q_OS_WIN
-// A process that has ended but not yet been reaped by its parent still has
-// its ID, yet runs no more: it must not keep a new dock from starting.
-bool is_zombie(long long pid)
-{
-#ifdef Q_OS_LINUX
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    // "pid (name) S ...": the state follows the last ')', as the name may hold one.
-    const qsizetype end_of_name = line.lastIndexOf(')');
-    return end_of_name >= 0 && end_of_name + 2 < line.size()
-        && (line[end_of_name + 2] == 'Z' || line[end_of_name + 2] == 'X');
-#else
-    Q_UNUSED(pid);
-    return false;
-#endif
-}
-#endif
-
-#ifdef Q_OS_LINUX
-// The file name of the executable a /proc/.../exe link leads to; empty when
-// it cannot be read.
-QString executable_name(const QString& link)
-{
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), target, sizeof target);
-    if (length <= 0 || std::size_t(length) >= sizeof target)
-        return {};
-    QByteArray path(target, length);
-    // An executable replaced since it started (an upgrade) is still ours.
-    const QByteArray deleted = " (deleted)";
-    if (path.endsWith(deleted))
-        path.chop(deleted.size());
-    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
-}
-#endif
-
-#ifndef Q_OS_WIN
-// The folder with its parents, itself readable by its owner only. A folder
-// that cannot be made shows up as a lock that cannot be written.
-void make_private_folder(const QString& folder)
-{
-    QDir().mkpath(QFileInfo(folder).absolutePath());
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
-}
-#endif
 
 bool run_unguarded(const QString& reason)
 {
@@ -419,60 +340,25 @@ QString lock_fallback_folder(const QString& xdg_cache_home, const QString& home)
 
 ProcessState query_process(long long pid, QString& error)
 {
-#ifdef Q_OS_WIN
-    std::wstring failure;
-    const int exists = process_exists_win(pid, failure);
-    if (exists < 0) {
-        error = QString::fromStdWString(failure);
-        return ProcessState::unknown;
-    }
-    return exists ? ProcessState::running : ProcessState::not_running;
-#else
-    // kill() reads 0 and negative IDs as process groups: never ask it those.
-    if (pid <= 0 || pid > INT_MAX) {
-        error = QStringLiteral("o PID deve ser um número inteiro positivo");
-        return ProcessState::unknown;
-    }
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
-        return is_zombie(pid) ? ProcessState::not_running : ProcessState::running;
-    if (errno == ESRCH)
+    switch (process_exists(pid, error)) {
+    case 1:
+        return ProcessState::running;
+    case 0:
         return ProcessState::not_running;
-    error = errno_text(errno);
-    return ProcessState::unknown;
-#endif
+    default:
+        return ProcessState::unknown;
+    }
 }
 
 bool runs_another_program(long long pid)
 {
-#ifdef Q_OS_WIN
-    return runs_other_program_win(pid) == 1;
-#elif defined(Q_OS_LINUX)
-    const QString ours = executable_name(QStringLiteral("/proc/self/exe"));
-    const QString theirs = executable_name(QStringLiteral("/proc/%1/exe").arg(pid));
-    return !ours.isEmpty() && !theirs.isEmpty() && ours != theirs;
-#else
-    Q_UNUSED(pid);
-    return false;
-#endif
+    return runs_other_program(pid) == 1;
 }
 
 bool is_already_running(int& argc, char** argv)
 {
-    if (lock_file_path.isEmpty()) {
-#ifdef Q_OS_WIN
-        lock_file_path = choose_lock_file_path(true, QDir::tempPath(), QString());
-#else
-        // Qt gives no runtime folder when XDG_RUNTIME_DIR is unset and its
-        // own fallback is unusable (another user's, for one).
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        QString fallback;
-        if (runtime.isEmpty()) {
-            fallback = lock_fallback_folder(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());
-            make_private_folder(fallback);
-        }
-        lock_file_path = choose_lock_file_path(false, QString(), runtime, fallback);
-#endif
-    }
+    if (lock_file_path.isEmpty())
+        lock_file_path = default_lock_file_path();
     print_line(QStringLiteral("[INFO] Verificando se já existe uma instância do programa."));
 
     const QString written = lock_file_path + QLatin1Char('.') + current_pid_text() + QStringLiteral(".tmp");

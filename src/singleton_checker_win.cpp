@@ -1,22 +1,10 @@
 #include "singleton_checker_win.h"
 
+#include "system_error_text_win.h"
+
 #include <windows.h>
 
 namespace {
-
-std::wstring error_text(DWORD code)
-{
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length ? std::wstring(buffer, length) : L"Windows error " + std::to_wstring(code);
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text;
-}
 
 // The file name of a process's executable; empty when Windows cannot tell.
 std::wstring executable_name(DWORD pid)
@@ -54,7 +42,7 @@ int runs_other_program_win(long long pid)
 int process_exists_win(long long pid, std::wstring& error)
 {
     if (pid <= 0 || pid > 0xFFFFFFFFLL) {
-        error = error_text(ERROR_INVALID_PARAMETER);
+        error = system_error_text_win(ERROR_INVALID_PARAMETER);
         return -1;
     }
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
@@ -64,14 +52,14 @@ int process_exists_win(long long pid, std::wstring& error)
             return 0; // no process has that ID
         if (code == ERROR_ACCESS_DENIED)
             return 1; // another user's process
-        error = error_text(code);
+        error = system_error_text_win(code);
         return -1;
     }
     DWORD exit_code = 0;
     const BOOL queried = GetExitCodeProcess(process, &exit_code);
     CloseHandle(process);
     if (!queried) {
-        error = error_text(GetLastError());
+        error = system_error_text_win(GetLastError());
         return -1;
     }
     return exit_code == STILL_ACTIVE ? 1 : 0;
@@ -84,7 +72,7 @@ std::wstring move_file_win(const std::wstring& from, const std::wstring& to, boo
         return {};
     const DWORD code = GetLastError();
     already_exists = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
-    return error_text(code);
+    return system_error_text_win(code);
 }
 
 std::intptr_t open_exclusive_win(const std::wstring& path, int timeout_ms, std::wstring& error)
@@ -98,7 +86,7 @@ std::intptr_t open_exclusive_win(const std::wstring& path, int timeout_ms, std::
         // Open elsewhere, or being deleted by the holder that just closed it.
         const bool busy = code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED;
         if (!busy || waited >= timeout_ms) {
-            error = error_text(code);
+            error = system_error_text_win(code);
             return 0;
         }
         Sleep(10);

@@ -36,7 +36,7 @@ std::string programs(const QStringList& names)
 
 } // namespace
 
-class ConfigWatcherOnX11 : public QObject
+class ConfigWatcherOnX11 : public QObject, public X11DockFixture
 {
     Q_OBJECT
 
@@ -49,31 +49,18 @@ private slots:
 private:
     QSize dock_size();
 
-    XSession session;
-    XTools tools;
-    ProgramHome home;
-    std::unique_ptr<ProgramRun> dock;
     QRect dock_geometry;
 };
 
 void ConfigWatcherOnX11::initTestCase()
 {
-    const QString missing = x_test_programs_missing(tools);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
-             "the dock is not built in " ZORVANE_BIN_DIR);
-    QVERIFY(home.valid());
-    const QString error = session.start(1024, 768);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    tools.display = session.display;
+    START_X11_SESSION(1024, 768);
+    QVERIFY(make_home());
 }
 
 void ConfigWatcherOnX11::cleanupTestCase()
 {
-    if (dock && QTest::currentTestFailed())
-        dock->report("dock");
-    dock.reset();
+    end_test();
     session.stop();
 }
 
@@ -87,15 +74,12 @@ QSize ConfigWatcherOnX11::dock_size()
 
 void ConfigWatcherOnX11::edits_while_the_dock_runs()
 {
-    QVERIFY(home.write_config(HandWrittenConfig{.programs = programs({"A"})}.bytes()));
-    dock = std::make_unique<ProgramRun>();
-    dock->start(session.display, home);
-    QVERIFY(dock->started());
+    QVERIFY(run_dock(HandWrittenConfig{.programs = programs({"A"})}.bytes()));
     QTRY_COMPARE_WITH_TIMEOUT(dock_size(), QSize(114, 62), START_TIMEOUT_MS);
 
     // By hand, in place: one more launcher.
     {
-        QFile file(home.config_file());
+        QFile file(home->config_file());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(HandWrittenConfig{.programs = programs({"A", "B"})}.bytes());
     }
@@ -104,10 +88,10 @@ void ConfigWatcherOnX11::edits_while_the_dock_runs()
 
     // A broken edit: not loaded, not overwritten by looking.
     const QByteArray broken = HandWrittenConfig{.programs = programs({"A", "B", "C"})}.bytes().chopped(5);
-    QVERIFY(home.write_config(broken));
+    QVERIFY(home->write_config(broken));
     QTRY_VERIFY_WITH_TIMEOUT(dock->output_lines().contains(DAMAGED), START_TIMEOUT_MS);
     QCOMPARE(dock_size(), QSize(166, 62));
-    QCOMPARE(file_bytes(home.config_file()), broken);
+    QCOMPARE(file_bytes(home->config_file()), broken);
 
     // The next change made on the dock (A removed through its menu) keeps
     // the broken bytes first, then saves what the dock shows.
@@ -116,14 +100,14 @@ void ConfigWatcherOnX11::edits_while_the_dock_runs()
     QTRY_VERIFY_WITH_TIMEOUT(!tools.popup_of(dock->pid()).isEmpty(), START_TIMEOUT_MS);
     QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(dock_size(), QSize(114, 62), START_TIMEOUT_MS);
-    QCOMPARE(file_bytes(home.config_file() + QStringLiteral(".bak")), broken);
-    QVERIFY(file_bytes(home.config_file()).contains(R"("name": "B")"));
-    QVERIFY(!file_bytes(home.config_file()).contains(R"("name": "A")"));
+    QCOMPARE(file_bytes(home->config_file() + QStringLiteral(".bak")), broken);
+    QVERIFY(file_bytes(home->config_file()).contains(R"("name": "B")"));
+    QVERIFY(!file_bytes(home->config_file()).contains(R"("name": "A")"));
 
     // A sync tool puts another version in place: three launchers.
-    const QString part = home.config_folder() + QStringLiteral("/.config.json.part");
+    const QString part = home->config_folder() + QStringLiteral("/.config.json.part");
     TempHome::write_file(part, HandWrittenConfig{.programs = programs({"X", "Y", "Z"})}.bytes());
-    QVERIFY(std::rename(QFile::encodeName(part).constData(), QFile::encodeName(home.config_file()).constData()) == 0);
+    QVERIFY(std::rename(QFile::encodeName(part).constData(), QFile::encodeName(home->config_file()).constData()) == 0);
     QTRY_COMPARE_WITH_TIMEOUT(dock_size(), QSize(218, 62), START_TIMEOUT_MS);
     QCOMPARE(dock->output_lines().count(RELOADED), 2);
     QCOMPARE(dock->output_lines().count(DAMAGED), 1);
@@ -133,10 +117,7 @@ void ConfigWatcherOnX11::edits_while_the_dock_runs()
 void ConfigWatcherOnX11::edit_while_the_menu_is_open()
 {
     dock.reset();
-    QVERIFY(home.write_config(HandWrittenConfig{.programs = programs({"A", "B"})}.bytes()));
-    dock = std::make_unique<ProgramRun>();
-    dock->start(session.display, home);
-    QVERIFY(dock->started());
+    QVERIFY(run_dock(HandWrittenConfig{.programs = programs({"A", "B"})}.bytes()));
     QTRY_COMPARE_WITH_TIMEOUT(dock_size(), QSize(166, 62), START_TIMEOUT_MS);
 
     // The menu of A, opened with a right-click and left open.
@@ -148,7 +129,7 @@ void ConfigWatcherOnX11::edit_while_the_menu_is_open()
     QByteArray edit = HandWrittenConfig{.programs = programs({"A", "B", "D"})}.bytes();
     edit.replace(R"("spacing": 10)", R"("spacing": 20)");
     {
-        QFile file(home.config_file());
+        QFile file(home->config_file());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(edit), edit.size());
     }
@@ -159,14 +140,14 @@ void ConfigWatcherOnX11::edit_while_the_menu_is_open()
     // "Remove from Dock": A goes, the hand edit stays.
     QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(dock_size(), QSize(186, 62), START_TIMEOUT_MS); // B and D, 20 apart
-    const nlohmann::ordered_json stored = parse_json_text(file_bytes(home.config_file()));
+    const nlohmann::ordered_json stored = parse_json_text(file_bytes(home->config_file()));
     QVERIFY(stored.is_object() && stored["programs"].is_array());
     QCOMPARE(stored["spacing"], 20);
     QStringList names;
     for (const auto& entry : stored["programs"])
         names << QString::fromStdString(entry.value("name", std::string()));
     QCOMPARE(names, (QStringList{"B", "D"}));
-    QVERIFY(!QFileInfo::exists(home.config_file() + QStringLiteral(".conflict")));
+    QVERIFY(!QFileInfo::exists(home->config_file() + QStringLiteral(".conflict")));
     const QStringList lines = dock->output_lines();
     QCOMPARE(lines.count(RELOADED), 1);
     for (const QString& line : lines)

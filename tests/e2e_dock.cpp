@@ -59,7 +59,7 @@ const std::string SEPARATOR_ENTRY = R"({"name": "Separador", "path": null, "type
 
 } // namespace
 
-class DockOnX11 : public QObject
+class DockOnX11 : public QObject, public X11DockFixture
 {
     Q_OBJECT
 
@@ -90,27 +90,15 @@ private:
     void ask_window_manager_to_add_state(quint32 window, const char* state);
     QByteArray dock_output();
 
-    XSession session;
-    XTools tools;
     HelperWindow helper;
 
-    std::unique_ptr<ProgramHome> home;
-    std::unique_ptr<ProgramRun> dock;
     quint32 dock_window = 0;
     QRect dock_geometry;
 };
 
 void DockOnX11::initTestCase()
 {
-    const QString missing = x_test_programs_missing(tools);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
-             "the dock is not built in " ZORVANE_BIN_DIR);
-
-    const QString error = session.start(SCREEN_WIDTH, SCREEN_HEIGHT);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    tools.display = session.display;
+    START_X11_SESSION(SCREEN_WIDTH, SCREEN_HEIGHT);
 
     // An ordinary application window next to the dock, mapped before any
     // dock, for stacking and focus.
@@ -126,20 +114,14 @@ void DockOnX11::cleanupTestCase()
 
 void DockOnX11::init()
 {
-    home = std::make_unique<ProgramHome>();
-    QVERIFY(home->valid());
+    QVERIFY(make_home());
     dock_window = 0;
     dock_geometry = QRect();
 }
 
 void DockOnX11::cleanup()
 {
-    if (dock) {
-        if (QTest::currentTestFailed())
-            dock->report("dock");
-        dock.reset();
-    }
-    home.reset();
+    end_test();
 }
 
 // The managed window of the running dock: its process id and its title.

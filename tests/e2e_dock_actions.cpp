@@ -42,7 +42,7 @@ QStringList stored_names(const QString& config_file)
 
 } // namespace
 
-class DockActionsOnX11 : public QObject
+class DockActionsOnX11 : public QObject, public X11DockFixture
 {
     Q_OBJECT
 
@@ -79,24 +79,13 @@ private:
     bool drag(QPoint from, QPoint to);
     QString write_script(const QString& name, const QString& marker);
 
-    XSession session;
-    XTools tools;
-    std::unique_ptr<ProgramHome> home;
-    std::unique_ptr<ProgramRun> dock;
     QRect dock_geometry;
     QString marker;
 };
 
 void DockActionsOnX11::initTestCase()
 {
-    const QString missing = x_test_programs_missing(tools);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
-             "the dock is not built in " ZORVANE_BIN_DIR);
-    const QString error = session.start(1024, 768);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    tools.display = session.display;
+    START_X11_SESSION(1024, 768);
 }
 
 void DockActionsOnX11::cleanupTestCase()
@@ -106,8 +95,7 @@ void DockActionsOnX11::cleanupTestCase()
 
 void DockActionsOnX11::init()
 {
-    home = std::make_unique<ProgramHome>();
-    QVERIFY(home->valid());
+    QVERIFY(make_home());
     marker = home->filePath(QStringLiteral("launched"));
 }
 
@@ -117,12 +105,7 @@ void DockActionsOnX11::cleanup()
     if (QTest::currentTestFailed())
         tools.run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     tools.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    if (dock) {
-        if (QTest::currentTestFailed())
-            dock->report("dock");
-        dock.reset();
-    }
-    home.reset();
+    end_test();
 }
 
 QString DockActionsOnX11::write_script(const QString& name, const QString& target)
@@ -142,10 +125,7 @@ void DockActionsOnX11::start_dock(const std::string& more_entries)
 
 void DockActionsOnX11::start_dock_with(const std::string& entries)
 {
-    QVERIFY(home->write_config(HandWrittenConfig{.programs = "[" + entries + "]"}.bytes()));
-    dock = std::make_unique<ProgramRun>();
-    dock->start(session.display, *home);
-    QVERIFY(dock->started());
+    QVERIFY(run_dock(HandWrittenConfig{.programs = "[" + entries + "]"}.bytes()));
     QTRY_VERIFY_WITH_TIMEOUT(!dock_now().isEmpty(), START_TIMEOUT_MS);
 }
 

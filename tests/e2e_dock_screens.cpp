@@ -22,7 +22,6 @@ namespace {
 constexpr int SCREEN_WIDTH = 2048;
 constexpr int SCREEN_HEIGHT = 768;
 
-const QString DOCK_TITLE = QStringLiteral("Zorvane");
 const QString SETTINGS_TITLE = QStringLiteral("Ostrel Zorvane - Dock Settings");
 
 // Two monitors side by side, the left one primary, as each test starts
@@ -79,7 +78,7 @@ QRect dock_place(const QRect& monitor, int scale = 1)
 
 } // namespace
 
-class DockScreensOnX11 : public QObject
+class DockScreensOnX11 : public QObject, public X11DockFixture
 {
     Q_OBJECT
 
@@ -102,28 +101,17 @@ private:
     quint32 start_dock(const HandWrittenConfig& config, const QStringList& environment = {});
     QRect dock_geometry() const { return tools.view_of(dock_window).geometry; }
 
-    XSession session;
-    XTools tools;
     QString xrandr;
     QStringList plugged;
-    std::unique_ptr<ProgramHome> home;
-    std::unique_ptr<ProgramRun> dock;
     quint32 dock_window = 0;
 };
 
 void DockScreensOnX11::initTestCase()
 {
-    const QString missing = x_test_programs_missing(tools);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
+    START_X11_SESSION(SCREEN_WIDTH, SCREEN_HEIGHT);
     xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
     if (xrandr.isEmpty())
         QSKIP("needs xrandr (Debian package x11-xserver-utils); `make test` installs it");
-    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
-             "the dock is not built in " ZORVANE_BIN_DIR);
-    const QString error = session.start(SCREEN_WIDTH, SCREEN_HEIGHT);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    tools.display = session.display;
 }
 
 void DockScreensOnX11::init()
@@ -132,16 +120,12 @@ void DockScreensOnX11::init()
     // X screen until a monitor takes it over: the left one does.
     QVERIFY(plug(QStringLiteral("LEFT"), LEFT, true, QStringLiteral("screen")));
     QVERIFY(plug(QStringLiteral("RIGHT"), RIGHT));
-    home = std::make_unique<ProgramHome>();
-    QVERIFY(home->valid());
+    QVERIFY(make_home());
 }
 
 void DockScreensOnX11::cleanup()
 {
-    if (dock && QTest::currentTestFailed())
-        dock->report("dock");
-    dock.reset();
-    home.reset();
+    end_test();
     dock_window = 0;
     for (const QString& name : QStringList(plugged))
         unplug(name);
@@ -183,20 +167,8 @@ bool DockScreensOnX11::run_xrandr(const QStringList& arguments)
 // Starts the dock with that config.json; its window once shown, else 0.
 quint32 DockScreensOnX11::start_dock(const HandWrittenConfig& config, const QStringList& environment)
 {
-    if (!home->write_config(config.bytes()))
-        return 0;
-    dock = std::make_unique<ProgramRun>();
-    dock->extra_environment = environment;
-    dock->start(session.display, *home);
-    if (!dock->started())
-        return 0;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            dock_window = tools.managed_window_of(dock->pid(), DOCK_TITLE);
-            return dock_window && tools.view_of(dock_window).viewable;
-        },
-        START_TIMEOUT_MS);
-    return shown ? dock_window : 0;
+    dock_window = run_dock(config.bytes(), environment);
+    return dock_window;
 }
 
 void DockScreensOnX11::dock_follows_its_monitor()

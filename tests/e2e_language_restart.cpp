@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,7 +144,7 @@ bool copy_tree(const QString& from, const QString& to)
 
 } // namespace
 
-class LanguageRestartOnX11 : public QObject
+class LanguageRestartOnX11 : public QObject, public X11DockFixture
 {
     Q_OBJECT
 
@@ -158,25 +159,17 @@ private slots:
 
 private:
     QString french(const QString& source) const;
-    quint32 wait_for_dock(qint64 pid);
     quint32 open_settings(qint64 pid, const QString& title);
     bool choose_french(quint32 settings_window);
     quint32 confirm_restart_box(qint64 pid);
 
-    XSession session;
-    XTools tools;
     QJsonObject french_catalogue;
-    std::unique_ptr<ProgramHome> home;
     std::unique_ptr<ProgramRun> old_run;
 };
 
 void LanguageRestartOnX11::initTestCase()
 {
-    const QString missing = x_test_programs_missing(tools);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
-             "the dock is not built in " ZORVANE_BIN_DIR);
+    START_X11_SESSION(1024, 768);
 
     french_catalogue = QJsonDocument::fromJson(file_bytes(QStringLiteral(ZORVANE_BIN_DIR "/translations/fr.json"))).object();
     // The checks below tell the languages apart only where French differs.
@@ -186,15 +179,11 @@ void LanguageRestartOnX11::initTestCase()
     }
 
     QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
-    const QString error = session.start(1024, 768);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    tools.display = session.display;
 }
 
 void LanguageRestartOnX11::init()
 {
-    home = std::make_unique<ProgramHome>();
-    QVERIFY(home->valid());
+    QVERIFY(make_home());
 }
 
 void LanguageRestartOnX11::cleanup()
@@ -204,7 +193,7 @@ void LanguageRestartOnX11::cleanup()
     old_run.reset();
     for (qint64 pid : program_children())
         end_and_reap(pid);
-    home.reset();
+    end_test();
 }
 
 QString LanguageRestartOnX11::french(const QString& source) const
@@ -212,24 +201,14 @@ QString LanguageRestartOnX11::french(const QString& source) const
     return french_catalogue.value(source).toString();
 }
 
-// The dock window of a run once it is shown; 0 when it never comes.
-quint32 LanguageRestartOnX11::wait_for_dock(qint64 pid)
-{
-    quint32 dock = 0;
-    const bool shown = QTest::qWaitFor(
-        [&] { return (dock = tools.managed_window_of(pid, DOCK_TITLE)) && tools.view_of(dock).viewable; },
-        START_TIMEOUT_MS);
-    return shown ? dock : 0;
-}
-
 // Clicks the settings button of the run's dock; the settings window once it
 // is shown and active, or 0.
 quint32 LanguageRestartOnX11::open_settings(qint64 pid, const QString& title)
 {
-    const quint32 dock = wait_for_dock(pid);
-    if (!dock)
+    const quint32 dock_window = wait_for_window(pid, DOCK_TITLE);
+    if (!dock_window)
         return 0;
-    const QPoint button = settings_button_centre(tools.view_of(dock).geometry);
+    const QPoint button = settings_button_centre(tools.view_of(dock_window).geometry);
     if (!tools.click_at(button.x(), button.y()))
         return 0;
     quint32 window = 0;

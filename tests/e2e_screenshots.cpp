@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -30,8 +32,6 @@ constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
 constexpr int DOCK_MARGIN = 24; // desktop shown around the dock
 constexpr quint32 DESKTOP_COLOUR = 0x3B6E8F; // on a 24-bit TrueColor screen, as 0xRRGGBB
-
-const QString DOCK_TITLE = QStringLiteral("Zorvane");
 
 // A dock that looks in use: programs, two shell locations with their
 // shipped icons, a folder and a separator.
@@ -147,7 +147,7 @@ QRect with_frame(const XTools& tools, quint32 window, const QRect& geometry)
 
 } // namespace
 
-class ScreenshotsOnX11 : public QObject
+class ScreenshotsOnX11 : public QObject, public X11DockFixture
 {
     Q_OBJECT
 
@@ -168,30 +168,18 @@ private:
     bool compositor_running();
     bool save(const QImage& image, const QString& code, const QString& name);
 
-    XSession session;
-    XTools tools;
     ChildProcess compositor;
     QTemporaryDir logs;
-    std::unique_ptr<ProgramHome> home;
-    std::unique_ptr<ProgramRun> dock;
 };
 
 void ScreenshotsOnX11::initTestCase()
 {
-    const QString missing = x_test_programs_missing(tools);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
+    START_X11_SESSION(SCREEN_WIDTH, SCREEN_HEIGHT);
     const QString xcompmgr = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
     if (xcompmgr.isEmpty())
         QSKIP("needs xcompmgr (Debian package xcompmgr); `make test` installs it");
-    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
-             "the dock is not built in " ZORVANE_BIN_DIR);
     QVERIFY(logs.isValid());
     QVERIFY(QDir().mkpath(screenshot_folder()));
-
-    const QString error = session.start(SCREEN_WIDTH, SCREEN_HEIGHT);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    tools.display = session.display;
 
     // A plain desktop, then the compositor that blends the dock's
     // translucent corners onto it (without one they come out black).
@@ -207,10 +195,7 @@ void ScreenshotsOnX11::cleanupTestCase()
 
 void ScreenshotsOnX11::cleanup()
 {
-    if (dock && QTest::currentTestFailed())
-        dock->report("dock");
-    dock.reset();
-    home.reset();
+    end_test();
 }
 
 // Whether a compositing manager owns the screen's _NET_WM_CM_S0 selection.
@@ -354,25 +339,14 @@ void ScreenshotsOnX11::dock_and_settings_tabs()
 quint32 ScreenshotsOnX11::start_dock(const QString& language, const QStringList& environment,
                                      const std::optional<std::string>& hide_mode)
 {
-    home = std::make_unique<ProgramHome>();
+    if (!make_home())
+        return 0;
     QByteArray programs = QByteArray::fromStdString(PROGRAMS_TEMPLATE);
     programs.replace("@HOME@", QFile::encodeName(home->path()));
-    if (!home->valid()
-        || !home->write_config(
-            HandWrittenConfig{
-                .programs = programs.toStdString(), .language = language.toStdString(), .hide_mode = hide_mode}
-                .bytes()))
-        return 0;
-    dock = std::make_unique<ProgramRun>();
-    dock->extra_environment = environment;
-    dock->start(session.display, *home);
-    if (!dock->started())
-        return 0;
-    quint32 window = 0;
-    const bool shown = QTest::qWaitFor(
-        [&] { return (window = tools.managed_window_of(dock->pid(), DOCK_TITLE)) && tools.view_of(window).viewable; },
-        START_TIMEOUT_MS);
-    return shown ? window : 0;
+    return run_dock(
+        HandWrittenConfig{.programs = programs.toStdString(), .language = language.toStdString(), .hide_mode = hide_mode}
+            .bytes(),
+        environment);
 }
 
 // The dock of a screen scaled to 200 %: twice the size in the screen's

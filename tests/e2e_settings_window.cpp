@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString DOCK_TITLE = QStringLiteral("Zorvane");
 const QString SETTINGS_TITLE = QStringLiteral("Ostrel Zorvane - Dock Settings");
 
 // A complete config.json with three programs before the settings button.
@@ -97,7 +96,7 @@ QStringList program_names(const QByteArray& config)
 
 } // namespace
 
-class SettingsWindowOnX11 : public QObject
+class SettingsWindowOnX11 : public QObject, public X11DockFixture
 {
     Q_OBJECT
 
@@ -115,24 +114,13 @@ private:
     bool click_settings_button();
     QList<quint32> settings_windows() const;
 
-    XSession session;
-    XTools tools;
     HelperWindow helper;
-    std::unique_ptr<ProgramHome> home;
-    std::unique_ptr<ProgramRun> dock;
     QRect dock_geometry;
 };
 
 void SettingsWindowOnX11::initTestCase()
 {
-    const QString missing = x_test_programs_missing(tools);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
-             "the dock is not built in " ZORVANE_BIN_DIR);
-    const QString error = session.start(1024, 768);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    tools.display = session.display;
+    START_X11_SESSION(1024, 768);
 
     // Something else to have the focus, so that the settings window's return
     // to the front can be seen.
@@ -147,26 +135,16 @@ void SettingsWindowOnX11::cleanupTestCase()
 
 void SettingsWindowOnX11::init()
 {
-    home = std::make_unique<ProgramHome>();
-    QVERIFY(home->valid());
-    QVERIFY(home->write_config(CONFIG_BYTES));
-
-    dock = std::make_unique<ProgramRun>();
-    dock->start(session.display, *home);
-    QVERIFY(dock->started());
-    quint32 window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = tools.managed_window_of(dock->pid(), DOCK_TITLE)) != 0, START_TIMEOUT_MS);
-    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(window).viewable, START_TIMEOUT_MS);
+    QVERIFY(make_home());
+    const quint32 window = run_dock(CONFIG_BYTES);
+    QVERIFY(window);
     dock_geometry = tools.view_of(window).geometry;
     QCOMPARE(dock_geometry.size(), QSize(218, 62)); // three programs and the settings button
 }
 
 void SettingsWindowOnX11::cleanup()
 {
-    if (dock && QTest::currentTestFailed())
-        dock->report("dock");
-    dock.reset();
-    home.reset();
+    end_test();
 }
 
 bool SettingsWindowOnX11::click_settings_button()

@@ -27,7 +27,7 @@ const QString SHOWN_LINE = QStringLiteral("[INFO] Mensagem de aviso exibida.");
 
 } // namespace
 
-class SingletonCheckerOnX11 : public QObject
+class SingletonCheckerOnX11 : public QObject, public X11DockFixture
 {
     Q_OBJECT
 
@@ -47,28 +47,17 @@ private:
     quint32 window_of(const ProgramRun& run, const QString& title) const;
     bool confirm_warning(quint32 box);
 
-    XSession session;
-    XTools tools;
-    std::unique_ptr<ProgramHome> home;
     std::vector<std::unique_ptr<ProgramRun>> runs;
 };
 
 void SingletonCheckerOnX11::initTestCase()
 {
-    const QString missing = x_test_programs_missing(tools);
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(missing));
-    QVERIFY2(QFileInfo(QStringLiteral(ZORVANE_BIN_DIR "/zorvane")).isExecutable(),
-             "the dock is not built in " ZORVANE_BIN_DIR);
-    const QString error = session.start(1024, 768);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    tools.display = session.display;
+    START_X11_SESSION(1024, 768);
 }
 
 void SingletonCheckerOnX11::init()
 {
-    home = std::make_unique<ProgramHome>();
-    QVERIFY(home->valid());
+    QVERIFY(make_home());
 }
 
 void SingletonCheckerOnX11::cleanup()
@@ -78,7 +67,7 @@ void SingletonCheckerOnX11::cleanup()
             runs[i]->report(qPrintable(QStringLiteral("run %1").arg(i + 1)));
     }
     runs.clear();
-    home.reset();
+    end_test();
 }
 
 ProgramRun& SingletonCheckerOnX11::start_run(const QStringList& arguments, const StartGate* gate)

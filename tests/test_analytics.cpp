@@ -29,7 +29,7 @@ namespace {
 const QString MEASUREMENT_ID = QStringLiteral("G-ZR4TEST123");
 const QString API_SECRET = QStringLiteral("s3cr3t_Zorvane-Test_42");
 const QString USER_ID = QStringLiteral("3f2b8c1e-9a4d-4e6f-8b2a-1c5d7e9f0a3b");
-const QString SERVER_SCRIPT = QStringLiteral(ZORVANE_SOURCE_DIR "/tests/analytics_server.py");
+const QString SERVER_SCRIPT = QStringLiteral(ZORVANE_SOURCE_DIR "/tests/support/analytics_server.py");
 
 QString success_line(const QString& event)
 {

@@ -112,7 +112,7 @@ data_folder="$user_home/.local/share/OstrelSoftware-Zorvane"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/server.key" -out "$work/server.pem" -days 2 \
     -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >"$work/openssl.log" 2>&1 \
     || { cat "$work/openssl.log"; fail "openssl could not make a certificate"; }
-python3 "$source_dir/tests/analytics_server.py" --cert "$work/server.pem" --key "$work/server.key" \
+python3 "$source_dir/tests/support/analytics_server.py" --cert "$work/server.pem" --key "$work/server.key" \
     --port-file "$work/port" --log "$work/requests.jsonl" --state "$data_folder/dock_config.json" \
     >"$work/server.log" 2>&1 &
 pids+=($!)

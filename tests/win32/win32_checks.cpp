@@ -8,6 +8,7 @@
 #include "dock_menu_win.h"
 #include "program_button_win.h"
 #include "singleton_checker_win.h"
+#include "system_error_text_win.h"
 #include "window_effects_win.h"
 #include "window_stacking_win.h"
 #include "window_watch_win.h"
@@ -890,6 +891,18 @@ void pump_messages(int milliseconds)
     }
 }
 
+// The text every Windows error line of the program carries: Windows' own
+// words on one line, or the number when Windows has none.
+void check_system_error_text()
+{
+    const std::wstring known = system_error_text_win(ERROR_FILE_NOT_FOUND);
+    check(!known.empty() && known != L"Windows error 2", "system error text: Windows' words (" + narrow(known) + ")");
+    check(known.find_last_of(L"\r\n ") != known.size() - 1, "system error text: no line break or space at the end");
+    check(system_error_text_win(0x2FFFFFFFul) == L"Windows error 805306367",
+          "system error text: a code without a text gives its number (" + narrow(system_error_text_win(0x2FFFFFFFul))
+              + ")");
+}
+
 void check_take_foreground()
 {
     const HWND other = make_window(0, WS_OVERLAPPEDWINDOW);
@@ -1208,6 +1221,7 @@ int main()
     check_icon_resource();
     check_autostart(scratch);
     check_autostart_switched_off_by_windows(scratch);
+    check_system_error_text();
     check_take_foreground();
     check_menu_closed_sends_the_dock_to_the_bottom();
     check_window_layer();
