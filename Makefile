@@ -6,7 +6,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # What every build needs.
-BUILD_PACKAGES = cmake make g++ pkg-config \
+BUILD_PACKAGES = cmake make g++ pkg-config ccache \
 	qt6-base-dev qt6-qpa-plugins libxcb1-dev nlohmann-json3-dev \
 	libcurl4-openssl-dev
 # What the tests, benchmarks and the Windows layer need besides.
@@ -25,6 +25,14 @@ RUN_PACKAGES = xvfb xauth openbox x11-xserver-utils xcompmgr hsetroot \
 	fonts-dejavu-core fonts-noto-core fonts-noto-cjk
 # `make run` builds only the program, its data and the screenshot helper.
 RUN_TARGETS = zorvane zorvane_data zorvane_screenshot
+
+# Every tree compiles through ccache, so a rebuild, a second tree (sanitizer,
+# fuzz, Windows) or a fresh clone elsewhere reuses what was compiled before.
+# Paths are taken relative to this checkout, so that a clone in another
+# folder hits the same cache.
+CACHE_FLAGS = -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR = $(CURDIR)
+export CCACHE_NOHASHDIR = 1
 
 .PHONY: all deps run-deps install-packages configure build run test screenshots test-sanitize fuzz-deps fuzz-build fuzz fuzz-smoke bench images package clean windows-deps windows test-windows
 
@@ -51,13 +59,13 @@ install-packages:
 	fi
 
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CACHE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: run-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CACHE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	scripts/run-dock.sh $(BUILD)
 
@@ -69,7 +77,7 @@ test: build
 SANITIZE_BUILD ?= build-asan
 SANITIZER_DIR = $(CURDIR)/tests/sanitizer
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZORVANE_SANITIZE=ON -DZORVANE_BENCH=OFF
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CACHE_FLAGS) -DZORVANE_SANITIZE=ON -DZORVANE_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 		ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1 \
@@ -87,7 +95,7 @@ fuzz-deps: deps
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(FUZZ_PACKAGES)"
 
 fuzz-build: fuzz-deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_CXX_COMPILER=clang++-14 \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CACHE_FLAGS) -DCMAKE_CXX_COMPILER=clang++-14 \
 		-DZORVANE_FUZZ=ON -DBUILD_TESTING=OFF -DZORVANE_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) --target zorvane_fuzzers -j $(JOBS)
 
@@ -134,7 +142,7 @@ windows-deps:
 
 windows: windows-deps
 	@sdk=$$(scripts/windows-sdk.sh) && \
-	ZORVANE_WINDOWS_SDK=$$sdk cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+	ZORVANE_WINDOWS_SDK=$$sdk cmake -S . -B $(WINDOWS_BUILD) -G Ninja $(CACHE_FLAGS) \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake -DZORVANE_WINDOWS_SDK=$$sdk \
 		-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
 		-DCMAKE_BUILD_TYPE=Release -DZORVANE_BENCH=OFF && \

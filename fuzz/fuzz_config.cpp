@@ -6,6 +6,7 @@
 
 #include "base_path.h"
 #include "config_manager.h"
+#include "dock_entries.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -82,7 +82,9 @@ void SettingsWindow::reload_ui()
     QString error;
     if (start_new_run(error))
         end_process_now();
-    // The old run goes on in the old language; it keeps the guard too.
-    print_line(QStringLiteral("[ERROR] Não foi possível reiniciar o programa: ") + error);
+    // The old run goes on in the old language; it keeps the guard too. The
+    // guard is taken back before the failure is told, so that whoever reads
+    // the line finds the lock held again.
     restore_lock_file();
+    print_line(QStringLiteral("[ERROR] Não foi possível reiniciar o programa: ") + error);
 }

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
-#include <QStandardPaths>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -38,11 +37,14 @@ constexpr int GUARD_TIMEOUT_MS = 5000;
 // vanished before it could read it.
 constexpr int PLACE_ATTEMPTS = 10;
 
-// The lock's system calls, the same few on every platform, in Qt's types:
-// on Windows Qt's file calls and singleton_checker_win, elsewhere
-// singleton_checker_posix (which never follows a symbolic link). Error
-// texts are the system's.
+// The lock's system calls, the same few on every platform and in Qt's
+// types. singleton_checker_posix gives them for Linux and other POSIX
+// systems (never following a symbolic link); on Windows they are Qt's file
+// calls and singleton_checker_win's, whose wide strings are converted here.
+// Error texts are the system's.
 #ifdef Q_OS_WIN
+namespace lock_calls {
+
 QString default_lock_file_path()
 {
     return choose_lock_file_path(true, QDir::tempPath(), QString());
@@ -118,57 +120,10 @@ void close_exclusive(std::intptr_t handle, const QString&)
 {
     close_exclusive_win(handle); // the file goes with the handle
 }
-#else
-QString default_lock_file_path()
-{
-    // Qt gives no runtime folder when XDG_RUNTIME_DIR is unset and its own
-    // fallback is unusable (another user's, for one).
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    QString fallback;
-    if (runtime.isEmpty()) {
-        fallback = lock_fallback_folder(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());
-        make_private_folder_posix(fallback);
-    }
-    return choose_lock_file_path(false, QString(), runtime, fallback);
-}
 
-bool write_new_file(const QString& path, const QByteArray& bytes, QString& error)
-{
-    return write_new_file_posix(path, bytes, error);
-}
-
-QString move_file(const QString& from, const QString& to, bool replace, bool& already_exists)
-{
-    return move_file_posix(from, to, replace, already_exists);
-}
-
-QByteArray read_regular_file(const QString& path, qint64 max_bytes, bool& ok, bool& missing, QString& error)
-{
-    return read_regular_file_posix(path, max_bytes, ok, missing, error);
-}
-
-int process_exists(long long pid, QString& error)
-{
-    return process_exists_posix(pid, error);
-}
-
-int runs_other_program(long long pid)
-{
-    return runs_other_program_posix(pid);
-}
-
-// The descriptor of the open file, or no value.
-std::optional<std::intptr_t> open_exclusive(const QString& path, int timeout_ms, QString& error)
-{
-    const int fd = open_exclusive_posix(path, timeout_ms, error);
-    return fd >= 0 ? std::optional<std::intptr_t>(fd) : std::nullopt;
-}
-
-void close_exclusive(std::intptr_t fd, const QString& path)
-{
-    close_exclusive_posix(static_cast<int>(fd), path);
-}
+} // namespace lock_calls
 #endif
+using namespace lock_calls;
 
 enum class Placement { placed, target_exists, failed };
 

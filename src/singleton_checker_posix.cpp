@@ -1,5 +1,9 @@
 #include "singleton_checker_posix.h"
 
+#include "singleton_checker.h"
+
+#include <QStandardPaths>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,15 +62,32 @@ QString executable_name(const QString& link)
 }
 #endif
 
-} // namespace
-
-void make_private_folder_posix(const QString& folder)
+// Makes the folder with its parents, itself readable by its owner only. A
+// folder that cannot be made shows up later as a lock that cannot be written.
+void make_private_folder(const QString& folder)
 {
     QDir().mkpath(QFileInfo(folder).absolutePath());
     ::mkdir(QFile::encodeName(folder).constData(), 0700);
 }
 
-bool write_new_file_posix(const QString& path, const QByteArray& bytes, QString& error)
+} // namespace
+
+namespace lock_calls {
+
+QString default_lock_file_path()
+{
+    // Qt gives no runtime folder when XDG_RUNTIME_DIR is unset and its own
+    // fallback is unusable (another user's, for one).
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString fallback;
+    if (runtime.isEmpty()) {
+        fallback = lock_fallback_folder(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());
+        make_private_folder(fallback);
+    }
+    return choose_lock_file_path(false, QString(), runtime, fallback);
+}
+
+bool write_new_file(const QString& path, const QByteArray& bytes, QString& error)
 {
     const QByteArray name = QFile::encodeName(path);
     ::unlink(name.constData());
@@ -86,7 +107,7 @@ bool write_new_file_posix(const QString& path, const QByteArray& bytes, QString&
     return true;
 }
 
-QString move_file_posix(const QString& from, const QString& to, bool replace, bool& already_exists)
+QString move_file(const QString& from, const QString& to, bool replace, bool& already_exists)
 {
     already_exists = false;
     const QByteArray source = QFile::encodeName(from);
@@ -104,7 +125,7 @@ QString move_file_posix(const QString& from, const QString& to, bool replace, bo
     return errno_text(code);
 }
 
-QByteArray read_regular_file_posix(const QString& path, qint64 max_bytes, bool& ok, bool& missing, QString& error)
+QByteArray read_regular_file(const QString& path, qint64 max_bytes, bool& ok, bool& missing, QString& error)
 {
     ok = false;
     missing = false;
@@ -133,7 +154,7 @@ QByteArray read_regular_file_posix(const QString& path, qint64 max_bytes, bool& 
     return bytes;
 }
 
-int process_exists_posix(long long pid, QString& error)
+int process_exists(long long pid, QString& error)
 {
     // kill() reads 0 and negative IDs as process groups: never ask it those.
     if (pid <= 0 || pid > INT_MAX) {
@@ -148,7 +169,7 @@ int process_exists_posix(long long pid, QString& error)
     return -1;
 }
 
-int runs_other_program_posix(long long pid)
+int runs_other_program(long long pid)
 {
 #ifdef Q_OS_LINUX
     const QString ours = executable_name(QStringLiteral("/proc/self/exe"));
@@ -162,14 +183,14 @@ int runs_other_program_posix(long long pid)
 #endif
 }
 
-int open_exclusive_posix(const QString& path, int timeout_ms, QString& error)
+std::optional<std::intptr_t> open_exclusive(const QString& path, int timeout_ms, QString& error)
 {
     const QByteArray name = QFile::encodeName(path);
     for (int waited = 0;;) {
         const int opened = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (opened < 0) {
             error = errno_text(errno);
-            return -1;
+            return std::nullopt;
         }
         bool locked = false;
         while (!(locked = ::flock(opened, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK && waited < timeout_ms) {
@@ -188,17 +209,19 @@ int open_exclusive_posix(const QString& path, int timeout_ms, QString& error)
         if (!locked) {
             error = code == EWOULDBLOCK ? QStringLiteral("outra inicialização não terminou a verificação")
                                         : errno_text(code);
-            return -1;
+            return std::nullopt;
         }
     }
 }
 
-void close_exclusive_posix(int fd, const QString& path)
+void close_exclusive(std::intptr_t fd, const QString& path)
 {
     if (fd < 0)
         return;
     // Removed while still held, so that nobody can lock a file that is about
     // to go; whoever waits on it sees that and opens the name anew.
     ::unlink(QFile::encodeName(path).constData());
-    ::close(fd);
+    ::close(static_cast<int>(fd));
 }
+
+} // namespace lock_calls
