@@ -478,3 +478,10 @@ QString ConfigManager::get_screen() const
 }
 
 void ConfigManager::set_screen(const QString& name) { config["screen"] = name.toStdString(); }
+
+QString ConfigManager::get_hide_mode() const
+{
+    return text_value("hide_mode", QStringLiteral("never"));
+}
+
+void ConfigManager::set_hide_mode(const QString& mode) { config["hide_mode"] = mode.toStdString(); }

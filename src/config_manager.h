@@ -87,6 +87,10 @@ public:
     // absent) for the primary screen.
     QString get_screen() const;
     void set_screen(const QString& name);
+    // How the dock hides: "never" (also when absent), "auto" or "overlap".
+    // Written only once the user chooses.
+    QString get_hide_mode() const;
+    void set_hide_mode(const QString& mode);
 
     QString config_folder;
     QString config_file;

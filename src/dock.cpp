@@ -4,6 +4,7 @@
 #include "config_watcher.h"
 #include "dock_drop.h"
 #include "dock_entries.h"
+#include "dock_hider.h"
 #include "dock_menu.h"
 #include "dock_reorder.h"
 #include "dock_screen.h"
@@ -49,6 +50,9 @@ Dock::Dock()
     update_window_size();
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Appearing, it leaves the activation where it is: with the user's
+    // window, a full-screen program's included.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     set_window_on_desktop(winId());
     setStyleSheet(QString::fromLatin1(BUTTON_STYLE_SHEET));
     layout = new QHBoxLayout;
@@ -69,6 +73,12 @@ Dock::Dock()
         update_window_size();
         update_position();
     });
+    hider = new DockHider({*this, [this] { return dock_screen(config->get_screen()); },
+                           [this] {
+                               return reorder->moving() || drop_target->marker->isVisible()
+                                   || (settings_window && settings_window->isVisible()) || isActiveWindow();
+                           }},
+                          *config);
 }
 
 Dock::~Dock() = default;
@@ -133,7 +143,11 @@ DockHost Dock::host()
             *config,
             [this] { entries_changed(); },
             [this] { open_settings(); },
-            [this] { config_watcher->read_waiting_change(); }};
+            [this] { config_watcher->read_waiting_change(); },
+            [this] {
+                if (hider)
+                    hider->restack();
+            }};
 }
 
 void Dock::entries_changed()
@@ -190,6 +204,8 @@ void Dock::update_position()
                               config->get_margin_bottom()};
     move(dock_position_on(target->geometry(), size(), un_translate(config->get_horizontal_position()),
                           un_translate(config->get_vertical_position()), margins));
+    if (hider)
+        hider->placed();
 }
 
 void Dock::resizeEvent(QResizeEvent*)
@@ -218,6 +234,8 @@ void Dock::update_always_on_top()
     if (QWindow* window = windowHandle())
         hide_from_taskbar(window->winId());
 #endif
+    if (hider)
+        hider->settings_changed();
 }
 
 void Dock::paintEvent(QPaintEvent*)

@@ -10,6 +10,7 @@
 
 class ConfigWatcher;
 class DockDropTarget;
+class DockHider;
 class DockReorder;
 class ProgramButton;
 class QHBoxLayout;
@@ -55,6 +56,8 @@ public:
     DockDropTarget* drop_target = nullptr;
     // Loads config.json again when it is changed outside the program.
     ConfigWatcher* config_watcher = nullptr;
+    // Out of the way as the Hide setting says, never above a full-screen program.
+    DockHider* hider = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -26,6 +26,9 @@ struct DockHost
     std::function<void()> show_settings;
     // Loads an edit of config.json that waited while the user was busy.
     std::function<void()> read_waiting_change;
+    // Puts the dock back in the layer hiding keeps it in, after something
+    // else (its menu taking the foreground) moved it among the windows.
+    std::function<void()> restack;
 };
 
 // The row's buttons that stand for entries, left to right.

@@ -81,9 +81,13 @@ void DockMenu::open_at(QPoint position)
         take_foreground_win(dock.window.winId());
         // That lifted the dock above the other windows: one not kept above
         // goes back below them once the menu closes.
-        connect(this, &QMenu::aboutToHide, &dock.window, [target = &dock.window, config = &dock.config] {
+        connect(this, &QMenu::aboutToHide, &dock.window, [target = &dock.window, config = &dock.config, restack = dock.restack] {
             if (!config->get_always_on_top())
                 send_to_bottom_win(target->winId());
+            // Shown for the pointer, or under a full-screen program: back
+            // where hiding keeps it.
+            if (restack)
+                restack();
         });
     }
 #endif

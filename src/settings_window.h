@@ -59,6 +59,9 @@ public:
     void horizontal_position_changed(const QString& text);
     void vertical_position_changed(const QString& text);
     void screen_changed(int index);
+    void hide_mode_changed(int index);
+    // Enabled where the anchors let the dock hide, with a tooltip where not.
+    void update_hide_mode_combo();
     void always_on_top_changed(bool checked);
 
     // Customization tab (settings_window_customization.cpp)
@@ -100,6 +103,7 @@ public:
     QComboBox* horizontal_position_combo = nullptr;
     QComboBox* vertical_position_combo = nullptr;
     ScreenCombo* screen_combo = nullptr;
+    QComboBox* hide_mode_combo = nullptr;
     QCheckBox* always_on_top_checkbox = nullptr;
 
     QSlider* transparency_slider = nullptr;

@@ -1,6 +1,8 @@
 #include "settings_window.h"
 
 #include "dock.h"
+#include "dock_hider.h"
+#include "hiding_geometry.h"
 #include "screen_combo.h"
 #include "settings_window_controls.h"
 #include "translator.h"
@@ -12,7 +14,26 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace settings_controls;
+
+namespace {
+
+// The Hide list's items: the shown text's source and the stored value.
+struct HideChoice
+{
+    const char* text;
+    const char* value;
+};
+
+constexpr HideChoice HIDE_CHOICES[] = {
+    {"Never", "never"},
+    {"Automatically", "auto"},
+    {"When a window overlaps the dock", "overlap"},
+};
+
+} // namespace
 
 void SettingsWindow::create_position_tab()
 {
@@ -45,6 +66,15 @@ void SettingsWindow::create_position_tab()
     screen_combo = new ScreenCombo(config.get_screen());
     connect(screen_combo, &QComboBox::currentIndexChanged, this, &SettingsWindow::screen_changed);
     layout->addLayout(row_of(new QLabel(translate(QStringLiteral("Screen:"))), screen_combo));
+
+    hide_mode_combo = new QComboBox;
+    for (const HideChoice& choice : HIDE_CHOICES)
+        hide_mode_combo->addItem(translate(QString::fromUtf8(choice.text)), QString::fromLatin1(choice.value));
+    // A value the list does not know acts as "never", and shows as such.
+    hide_mode_combo->setCurrentIndex(std::max(0, hide_mode_combo->findData(config.get_hide_mode())));
+    update_hide_mode_combo();
+    connect(hide_mode_combo, &QComboBox::currentIndexChanged, this, &SettingsWindow::hide_mode_changed);
+    layout->addLayout(row_of(new QLabel(translate(QStringLiteral("Hide:"))), hide_mode_combo));
 
     always_on_top_checkbox = new QCheckBox(translate(QStringLiteral("Keep Above Other Programs")));
     always_on_top_checkbox->setChecked(config.get_always_on_top());
@@ -88,6 +118,7 @@ void SettingsWindow::horizontal_position_changed(const QString& text)
 {
     config.set_horizontal_position(un_translate(text));
     dock.update_position();
+    update_hide_mode_combo();
     config.save_config();
 }
 
@@ -95,6 +126,28 @@ void SettingsWindow::vertical_position_changed(const QString& text)
 {
     config.set_vertical_position(un_translate(text));
     dock.update_position();
+    update_hide_mode_combo();
+    config.save_config();
+}
+
+void SettingsWindow::update_hide_mode_combo()
+{
+    // In the middle of the screen there is no edge to hide at; the stored
+    // choice stays for when the dock goes to an edge again.
+    const bool centred = hide_edge(un_translate(config.get_horizontal_position()),
+                                   un_translate(config.get_vertical_position()))
+        == HideEdge::none;
+    hide_mode_combo->setEnabled(!centred);
+    hide_mode_combo->setToolTip(
+        centred ? translate(QStringLiteral(
+                      "A dock in the middle of the screen has no edge to slide to: choose another position to hide it."))
+                : QString());
+}
+
+void SettingsWindow::hide_mode_changed(int index)
+{
+    config.set_hide_mode(hide_mode_combo->itemData(index).toString());
+    dock.hider->settings_changed();
     config.save_config();
 }
 

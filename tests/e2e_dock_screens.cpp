@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+#include <climits>
+#include <functional>
 #include <memory>
 
 #ifdef ZORVANE_X11
@@ -26,6 +29,43 @@ const QString SETTINGS_TITLE = QStringLiteral("Ostrel Zorvane - Dock Settings");
 const QRect LEFT(0, 0, 1024, 768);
 const QRect RIGHT(1024, 0, 1024, 768);
 const QString RIGHT_AT_200 = QStringLiteral("QT_SCREEN_SCALE_FACTORS=RIGHT=2");
+
+// The places a window takes until it is unmapped, as the window manager
+// tells the window itself (synthetic ConfigureNotify, in root coordinates),
+// read through an X connection of the test's own.
+QList<QPoint> places_until_unmapped(const QString& display, quint32 window, const std::function<bool()>& start)
+{
+    xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
+    QList<QPoint> places;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return places;
+    }
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    bool unmapped = false;
+    if (start()) {
+        unmapped = QTest::qWaitFor(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                    const auto type = event->response_type & ~0x80;
+                    if (type == XCB_CONFIGURE_NOTIFY && (event->response_type & 0x80)) {
+                        const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                        places << QPoint(configure->x, configure->y);
+                    }
+                    unmapped = unmapped || type == XCB_UNMAP_NOTIFY;
+                    std::free(event);
+                }
+                return unmapped;
+            },
+            START_TIMEOUT_MS);
+    }
+    xcb_disconnect(connection);
+    if (!unmapped)
+        places << QPoint(INT_MIN, INT_MIN); // never unmapped: shows in the comparison
+    return places;
+}
 
 // Where the dock alone (62 x 62 logical pixels, centred, at the bottom)
 // goes on a monitor at `scale`, in the monitor's own pixels.
@@ -50,6 +90,8 @@ private slots:
     void dock_follows_its_monitor();
     void dock_on_the_primary_follows_a_new_primary();
     void monitor_plugged_in_while_the_settings_window_is_open();
+    void hiding_never_slides_onto_the_next_monitor_data();
+    void hiding_never_slides_onto_the_next_monitor();
 
 private:
     bool plug(const QString& name, const QRect& area, bool primary = false,
@@ -202,6 +244,45 @@ void DockScreensOnX11::monitor_plugged_in_while_the_settings_window_is_open()
     QVERIFY(tools.type_keys({QStringLiteral("End")}));
     QTRY_VERIFY_WITH_TIMEOUT(file_bytes(home->config_file()).endsWith(extra_stored), START_TIMEOUT_MS);
     QCOMPARE(dock_geometry(), dock_place(LEFT));
+}
+
+void DockScreensOnX11::hiding_never_slides_onto_the_next_monitor_data()
+{
+    QTest::addColumn<QString>("horizontal");
+    QTest::addColumn<bool>("slides");
+    // Past the left monitor's left edge there is no monitor: it slides.
+    QTest::newRow("left edge, nothing beyond") << "Left" << true;
+    // Its right edge touches the right monitor: it fades where it stands.
+    QTest::newRow("right edge, a monitor beyond") << "Right" << false;
+}
+
+void DockScreensOnX11::hiding_never_slides_onto_the_next_monitor()
+{
+    QFETCH(QString, horizontal);
+    QFETCH(bool, slides);
+    // The dock alone, in the middle row of the left monitor; the pointer on
+    // its place, so it stays until the pointer goes.
+    const QRect place(horizontal == QLatin1String("Left") ? 15 : 1024 - 62 - 15, (768 - 62) / 2, 62, 62);
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QString::number(place.center().x()),
+                            QString::number(place.center().y())}));
+    QVERIFY(start_dock(HandWrittenConfig{.horizontal = horizontal.toStdString(), .vertical = "Middle",
+                                         .hide_mode = "auto"}));
+    QTRY_COMPARE_WITH_TIMEOUT(dock_geometry(), place, START_TIMEOUT_MS);
+
+    const QList<QPoint> places = places_until_unmapped(session.display, dock_window, [&] {
+        return tools.succeeds({QStringLiteral("mousemove"), QStringLiteral("512"), QStringLiteral("100")});
+    });
+    QVERIFY2(!places.contains(QPoint(INT_MIN, INT_MIN)), "the dock was never hidden");
+    for (const QPoint& at : places)
+        QVERIFY2(!RIGHT.intersects(QRect(at, place.size())),
+                 qPrintable(QStringLiteral("on the right monitor at %1, %2").arg(at.x()).arg(at.y())));
+    const bool moved = std::any_of(places.cbegin(), places.cend(), [&](QPoint at) { return at != place.topLeft(); });
+    QCOMPARE(moved, slides);
+
+    // Resting at the edge brings it back where it was.
+    const QPoint edge(horizontal == QLatin1String("Left") ? 0 : 1023, place.center().y());
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QString::number(edge.x()), QString::number(edge.y())}));
+    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(dock_window).viewable && dock_geometry() == place, START_TIMEOUT_MS);
 }
 
 #else // ZORVANE_X11

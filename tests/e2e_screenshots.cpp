@@ -159,9 +159,11 @@ private slots:
     void dock_and_settings_tabs_data();
     void dock_and_settings_tabs();
     void dock_at_200_percent();
+    void dock_hidden_and_revealed();
 
 private:
-    quint32 start_dock(const QString& language, const QStringList& environment = {});
+    quint32 start_dock(const QString& language, const QStringList& environment = {},
+                       const std::optional<std::string>& hide_mode = std::nullopt);
     QImage settled_picture(const QRect& area, const QImage& before);
     bool compositor_running();
     bool save(const QImage& image, const QString& code, const QString& name);
@@ -334,14 +336,17 @@ void ScreenshotsOnX11::dock_and_settings_tabs()
 
 // Starts the dock with the entries of PROGRAMS_TEMPLATE in `language`; its
 // window once shown, else 0.
-quint32 ScreenshotsOnX11::start_dock(const QString& language, const QStringList& environment)
+quint32 ScreenshotsOnX11::start_dock(const QString& language, const QStringList& environment,
+                                     const std::optional<std::string>& hide_mode)
 {
     if (!make_home())
         return 0;
     QByteArray programs = QByteArray::fromStdString(PROGRAMS_TEMPLATE);
     programs.replace("@HOME@", QFile::encodeName(home->path()));
-    return run_dock(HandWrittenConfig{.programs = programs.toStdString(), .language = language.toStdString()}.bytes(),
-                    environment);
+    return run_dock(
+        HandWrittenConfig{.programs = programs.toStdString(), .language = language.toStdString(), .hide_mode = hide_mode}
+            .bytes(),
+        environment);
 }
 
 // The dock of a screen scaled to 200 %: twice the size in the screen's
@@ -377,6 +382,49 @@ void ScreenshotsOnX11::dock_at_200_percent()
              qPrintable(QStringLiteral("light part of the settings icon: %1 x %2")
                             .arg(light.width())
                             .arg(light.height())));
+    QVERIFY(dock->running());
+}
+
+// Hiding when a window overlaps the dock: a window of another program
+// lies over the dock's place and the dock is out of sight; the pointer
+// rests at the screen's edge below it and the dock comes back above the
+// window.
+void ScreenshotsOnX11::dock_hidden_and_revealed()
+{
+    const QRect whole_screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    QImage bare_desktop;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(bare_desktop = grab(session.display, whole_screen)).isNull() && colour_count(bare_desktop) == 1,
+        START_TIMEOUT_MS);
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}));
+
+    const quint32 dock_window = start_dock(QStringLiteral("English"), {}, std::string("overlap"));
+    QVERIFY(dock_window);
+    const QRect dock_geometry = tools.view_of(dock_window).geometry;
+    // The lower part of the screen, the dock with the desktop around it.
+    const QRect area(0, dock_geometry.y() - 4 * DOCK_MARGIN, SCREEN_WIDTH,
+                     SCREEN_HEIGHT - dock_geometry.y() + 4 * DOCK_MARGIN);
+
+    HelperWindow other;
+    QVERIFY(other.open(session.display));
+    QTRY_VERIFY_WITH_TIMEOUT(tools.root_window_list("_NET_CLIENT_LIST").contains(other.window), START_TIMEOUT_MS);
+    const QString id = QString::number(other.window);
+    QVERIFY(tools.succeeds({QStringLiteral("windowsize"), id, QStringLiteral("560"), QStringLiteral("200")}));
+    QVERIFY(tools.succeeds({QStringLiteral("windowmove"), id, QString::number(dock_geometry.x() - 40),
+                            QString::number(dock_geometry.y() - 90)}));
+    QTRY_VERIFY_WITH_TIMEOUT(!tools.view_of(dock_window).viewable, START_TIMEOUT_MS);
+    const QImage hidden = settled_picture(area, bare_desktop.copy(area));
+    QVERIFY2(!hidden.isNull(), "the picture of the hidden dock never settled");
+    QVERIFY(save(hidden, QStringLiteral("en"), QStringLiteral("dock-hidden")));
+
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QString::number(dock_geometry.center().x()),
+                            QString::number(SCREEN_HEIGHT - 1)}));
+    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(dock_window).viewable, START_TIMEOUT_MS);
+    const QImage revealed = settled_picture(area, hidden);
+    QVERIFY2(!revealed.isNull(), "the picture of the revealed dock never settled");
+    // The dock is drawn over the window: its place looks as on the desktop.
+    QVERIFY(colour_count(revealed.copy(dock_geometry.translated(0, -area.y()))) >= 16);
+    QVERIFY(save(revealed, QStringLiteral("en"), QStringLiteral("dock-revealed")));
     QVERIFY(dock->running());
 }
 

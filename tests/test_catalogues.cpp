@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 72> SOURCE_TEXTS = {
+const std::array<const char*, 77> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -25,6 +25,8 @@ const std::array<const char*, 72> SOURCE_TEXTS = {
     // Positioning tab
     "Left Margin", "Right Margin", "Top Margin", "Bottom Margin", "Horizontal Position:", "Left", "Center",
     "Right", "Vertical Position:", "Top", "Middle", "Bottom", "Screen:", "Primary screen", "(not connected)",
+    "Hide:", "Never", "Automatically", "When a window overlaps the dock",
+    "A dock in the middle of the screen has no edge to slide to: choose another position to hide it.",
     "Keep Above Other Programs",
     // Customization tab
     "Transparency", "Border Size", "Border Rounding", "Background Color:", "Background Color",

@@ -200,6 +200,7 @@ void TestConfigManager::only_some_setters_save_at_once_data()
     QTest::newRow("hover_effect") << "hover_effect" << false;
     QTest::newRow("always_on_top") << "always_on_top" << true;
     QTest::newRow("language") << "language" << true;
+    QTest::newRow("hide_mode") << "hide_mode" << false;
 }
 
 void TestConfigManager::only_some_setters_save_at_once()
@@ -216,6 +217,8 @@ void TestConfigManager::only_some_setters_save_at_once()
         store.set_hover_effect(QStringLiteral("shrink"));
     else if (key == QLatin1String("always_on_top"))
         store.set_always_on_top(true);
+    else if (key == QLatin1String("hide_mode"))
+        store.set_hide_mode(QStringLiteral("auto"));
     else
         store.set_language(QStringLiteral("Español"));
 
@@ -282,7 +285,8 @@ void TestConfigManager::wrong_typed_values_read_as_fallbacks_data()
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("texts for numbers and flags")
         << QByteArray(R"({"icon_size": "big", "spacing": [], "always_on_top": "yes", "transparency": null})");
-    QTest::newRow("numbers for texts") << QByteArray(R"({"horizontal_position": 3, "hover_effect": {}, "language": 7})");
+    QTest::newRow("numbers for texts")
+        << QByteArray(R"({"horizontal_position": 3, "hover_effect": {}, "language": 7, "hide_mode": 2})");
     QTest::newRow("fractions and huge numbers")
         << QByteArray(R"({"icon_size": 12.5, "spacing": 99999999999, "margin_left": -99999999999})");
     QTest::newRow("programs not a list") << QByteArray(R"({"programs": 5})");
@@ -304,6 +308,7 @@ void TestConfigManager::wrong_typed_values_read_as_fallbacks()
     QCOMPARE(store.get_horizontal_position(), QStringLiteral("Center"));
     QCOMPARE(store.get_hover_effect(), QStringLiteral("darken"));
     QCOMPARE(store.get_language(), QStringLiteral("English"));
+    QCOMPARE(store.get_hide_mode(), QStringLiteral("never"));
     QVERIFY(store.get_programs().is_array() && store.get_programs().empty());
     // Reading never repairs the file behind the user's back.
     QCOMPARE(TempHome::read_file(home.config_file()), content);

@@ -5,9 +5,11 @@
 #include "base_path.h"
 #include "change_background_img_dialog.h"
 #include "dock.h"
+#include "dock_hider.h"
 #include "dock_screen.h"
 #include "settings_window.h"
 #include "modal_answer.h"
+#include "screen_combo.h"
 #include "settings_fixture.h"
 #include "support.h"
 #include "translator.h"
@@ -130,6 +132,9 @@ private slots:
     void translated_combos_store_the_english_words();
     void always_on_top_is_saved_before_the_flag_changes_data();
     void always_on_top_is_saved_before_the_flag_changes();
+    void hide_list_shows_the_stored_choice_data();
+    void hide_list_shows_the_stored_choice();
+    void choosing_how_to_hide_stores_and_applies_it();
 
     void number_controls_rewrite_their_label_at_each_step_data();
     void number_controls_rewrite_their_label_at_each_step();
@@ -412,6 +417,104 @@ void TestSettingsTabs::always_on_top_is_saved_before_the_flag_changes()
     QCOMPARE(dock->windowFlags().testFlag(Qt::WindowStaysOnTopHint), !before);
     QVERIFY(dock->isVisible());
     QCOMPARE(dock->config->get_always_on_top(), !before);
+}
+
+void TestSettingsTabs::hide_list_shows_the_stored_choice_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("absent: never") << QByteArray(R"({"icon_size": 32})") << "Never" << true;
+    QTest::newRow("auto") << QByteArray(R"({"hide_mode": "auto"})") << "Automatically" << true;
+    QTest::newRow("overlap") << QByteArray(R"({"hide_mode": "overlap"})") << "When a window overlaps the dock"
+                             << true;
+    QTest::newRow("unknown value acts as never") << QByteArray(R"({"hide_mode": "sometimes"})") << "Never" << true;
+    QTest::newRow("not a text") << QByteArray(R"({"hide_mode": 1})") << "Never" << true;
+    // In the middle of the screen: the choice stays, the list cannot be used.
+    QTest::newRow("centre") << QByteArray(R"({"horizontal_position": "Center", "vertical_position": "Middle", )"
+                                          R"("hide_mode": "auto"})")
+                            << "Automatically" << false;
+    QTest::newRow("middle left") << QByteArray(R"({"horizontal_position": "Left", "vertical_position": "Middle", )"
+                                               R"("hide_mode": "auto"})")
+                                 << "Automatically" << true;
+}
+
+void TestSettingsTabs::hide_list_shows_the_stored_choice()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(bool, enabled);
+    home->write_config(file);
+    ConfigWrites writes(home->config_folder());
+    SettingsWindow& window = open_window();
+    QComboBox* combo = window.hide_mode_combo;
+
+    QCOMPARE(label_beside(window.position_tab, combo)->text(), QStringLiteral("Hide:"));
+    QCOMPARE(combo_items(combo),
+             (QStringList{"Never", "Automatically", "When a window overlaps the dock"}));
+    QStringList values;
+    for (int i = 0; i < combo->count(); ++i)
+        values << combo->itemData(i).toString();
+    QCOMPARE(values, (QStringList{"never", "auto", "overlap"}));
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(combo->isEnabled(), enabled);
+    // Disabled, it says why.
+    QCOMPARE(combo->toolTip().isEmpty(), enabled);
+
+    // Between the Screen list and Keep Above.
+    QLayout* rows = window.position_tab->layout();
+    auto row_of_widget = [&](QWidget* widget) {
+        for (int i = 0; i < rows->count(); ++i) {
+            if (rows->itemAt(i)->layout() && rows->itemAt(i)->layout()->indexOf(widget) >= 0)
+                return i;
+        }
+        return -1;
+    };
+    const int row = row_of_widget(combo);
+    QVERIFY(row > 0);
+    QCOMPARE(row_of_widget(window.screen_combo), row - 1);
+    QCOMPARE(row_of_widget(window.always_on_top_checkbox), row + 1);
+
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(config_bytes(), file);
+}
+
+void TestSettingsTabs::choosing_how_to_hide_stores_and_applies_it()
+{
+    home->write_config(R"({"icon_size": 32, "programs": []})");
+    SettingsWindow& window = open_window();
+    QCOMPARE(dock->hider->mode(), HideMode::never);
+
+    // One step down, with the keyboard: a new key, appended after the others.
+    window.hide_mode_combo->setFocus();
+    QTest::keyClick(window.hide_mode_combo, Qt::Key_Down);
+    QCOMPARE(config_bytes(), written_text("{\n    \"icon_size\": 32,\n    \"programs\": [],\n    \"hide_mode\": \"auto\"\n}"));
+    QCOMPARE(dock->hider->mode(), HideMode::automatic);
+    // While the settings window is open the dock stays in sight.
+    QTest::qWait(DockHider::LEAVE_MS + DockHider::HIDE_MS + 300);
+    QVERIFY(dock->isVisible());
+
+    QTest::keyClick(window.hide_mode_combo, Qt::Key_Down);
+    QVERIFY(config_bytes().endsWith(written_text("\"hide_mode\": \"overlap\"\n}")));
+    QCOMPARE(dock->hider->mode(), HideMode::overlap);
+
+    // To the centre: the list is disabled, the choice kept, the dock stays.
+    window.horizontal_position_combo->setCurrentText(QStringLiteral("Left"));
+    window.vertical_position_combo->setCurrentText(QStringLiteral("Middle"));
+    QVERIFY(window.hide_mode_combo->isEnabled());
+    window.horizontal_position_combo->setCurrentText(QStringLiteral("Center"));
+    QVERIFY(!window.hide_mode_combo->isEnabled());
+    QVERIFY(!window.hide_mode_combo->toolTip().isEmpty());
+    QCOMPARE(dock->hider->mode(), HideMode::never);
+    QCOMPARE(dock->config->get_hide_mode(), QStringLiteral("overlap"));
+    QVERIFY(config_bytes().contains("\"hide_mode\": \"overlap\""));
+
+    // Back at an edge, the stored choice holds again.
+    window.horizontal_position_combo->setCurrentText(QStringLiteral("Right"));
+    QVERIFY(window.hide_mode_combo->isEnabled());
+    QVERIFY(window.hide_mode_combo->toolTip().isEmpty());
+    QCOMPARE(dock->hider->mode(), HideMode::overlap);
 }
 
 // ---- Customization tab ----

@@ -19,7 +19,8 @@ QByteArray HandWrittenConfig::bytes() const
     "background_color": "#000000",
     "hover_effect": "darken",
     "always_on_top": )" + (always_on_top ? "true" : "false") + R"(,
-    "language": ")" + language + R"(")" + (screen ? ",\n    \"screen\": \"" + *screen + "\"" : std::string()) + R"(
+    "language": ")" + language + R"(")" + (screen ? ",\n    \"screen\": \"" + *screen + "\"" : std::string())
+            + (hide_mode ? ",\n    \"hide_mode\": \"" + *hide_mode + "\"" : std::string()) + R"(
 }
 )");
 }

@@ -18,6 +18,7 @@ struct HandWrittenConfig
     bool always_on_top = false;
     std::string language = "English";
     std::optional<std::string> screen; // absent unless set, as in older files
+    std::optional<std::string> hide_mode; // likewise
 
     QByteArray bytes() const;
 };

@@ -10,6 +10,8 @@
 #include "singleton_checker_win.h"
 #include "system_error_text_win.h"
 #include "window_effects_win.h"
+#include "window_stacking_win.h"
+#include "window_watch_win.h"
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <cwctype>
 #include <fstream>
 #include <string>
@@ -915,6 +919,241 @@ void check_take_foreground()
     DestroyWindow(other);
 }
 
+// --- hiding: other programs' windows, the dock's layer -------------------
+
+constexpr wchar_t OTHER_PROGRAM_TITLE[] = L"other program";
+
+// Run as another program: one window with the given extended style, style
+// and place, brought to the foreground; it lives until it is closed.
+int run_as_other_program(int argc, wchar_t** argv)
+{
+    if (argc < 8)
+        return 2;
+    const DWORD extended = static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 16));
+    const DWORD style = static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 16));
+    const int x = _wtoi(argv[4]), y = _wtoi(argv[5]), width = _wtoi(argv[6]), height = _wtoi(argv[7]);
+    const HWND window = CreateWindowExW(extended, window_class(), OTHER_PROGRAM_TITLE, style, x, y, width, height,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        return 1;
+    ShowWindow(window, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    // Closed by the checks, or gone on its own after a minute.
+    const DWORD end = GetTickCount() + 60000;
+    while (IsWindow(window) && GetTickCount() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(10);
+    }
+    return 0;
+}
+
+class OtherProgram
+{
+public:
+    OtherProgram(DWORD extended, DWORD style, RECT place)
+    {
+        std::wstring command = L"\"" + own_path() + L"\" --other-window " + hex_text(extended) + L" "
+            + hex_text(style) + L" " + std::to_wstring(place.left) + L" " + std::to_wstring(place.top) + L" "
+            + std::to_wstring(place.right - place.left) + L" " + std::to_wstring(place.bottom - place.top);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process))
+            return;
+        CloseHandle(process.hThread);
+        const DWORD end = GetTickCount() + 20000;
+        while (!window && GetTickCount() < end) {
+            EnumWindows(
+                [](HWND candidate, LPARAM data) -> BOOL {
+                    auto* self = reinterpret_cast<OtherProgram*>(data);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(candidate, &owner);
+                    if (owner == self->process.dwProcessId && IsWindowVisible(candidate)) {
+                        self->window = candidate;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            pump_messages(50);
+        }
+        // Shown and settled, in the foreground it asked for.
+        pump_messages(300);
+    }
+    ~OtherProgram()
+    {
+        if (window)
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        if (process.hProcess) {
+            WaitForSingleObject(process.hProcess, 10000);
+            CloseHandle(process.hProcess);
+        }
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    HWND window = nullptr;
+
+private:
+    static std::wstring hex_text(DWORD value)
+    {
+        wchar_t buffer[16];
+        std::swprintf(buffer, 16, L"%lx", static_cast<unsigned long>(value));
+        return buffer;
+    }
+
+    PROCESS_INFORMATION process{};
+};
+
+WinRect win_rect(RECT rect)
+{
+    return WinRect{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+RECT primary_monitor()
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcMonitor;
+}
+
+void check_window_over()
+{
+    const RECT place{100, 100, 400, 300};
+    const WinRect inside{150, 150, 160, 160};
+    const WinRect beside{500, 500, 560, 560};
+    {
+        OtherProgram other(0, WS_OVERLAPPEDWINDOW, place);
+        check(other.window != nullptr, "window_over: another program's window is up");
+        check(window_over_win(inside), "window_over: another program's normal window over the area counts");
+        check(!window_over_win(beside), "window_over: a window beside the area does not");
+        ShowWindow(other.window, SW_MINIMIZE);
+        pump_messages(300);
+        check(!window_over_win(inside), "window_over: a minimised window does not");
+        ShowWindow(other.window, SW_RESTORE);
+        pump_messages(300);
+        check(window_over_win(inside), "window_over: restored, it counts again");
+        ShowWindow(other.window, SW_HIDE);
+        pump_messages(300);
+        check(!window_over_win(inside), "window_over: a hidden window does not");
+    }
+    {
+        OtherProgram palette(WS_EX_TOOLWINDOW, WS_POPUP, place);
+        check(palette.window != nullptr, "window_over: another program's tool window is up");
+        check(!window_over_win(inside), "window_over: a tool window (a palette, another dock) does not count");
+    }
+    // The dock's own windows (its settings window) never count.
+    const HWND own = make_window(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    SetWindowPos(own, nullptr, place.left, place.top, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    pump_messages(200);
+    check(!window_over_win(inside), "window_over: a window of this process does not count");
+    DestroyWindow(own);
+}
+
+void check_full_screen_foreground()
+{
+    const RECT monitor = primary_monitor();
+    {
+        OtherProgram game(0, WS_POPUP, monitor);
+        check(game.window != nullptr && GetForegroundWindow() == game.window,
+              "full screen: another program's monitor-sized window is the foreground window");
+        check(foreground_full_screen_win(win_rect(monitor)), "full screen: it counts as full screen");
+        const RECT elsewhere{monitor.right, monitor.top, monitor.right + 800, monitor.top + 600};
+        check(!foreground_full_screen_win(win_rect(elsewhere)), "full screen: not on another monitor");
+        // The dock's own window takes the foreground: the game is no longer active.
+        const HWND own = make_window(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        SetForegroundWindow(own);
+        pump_messages(300);
+        check(!foreground_full_screen_win(win_rect(monitor)), "full screen: not while a window of this process is active");
+        DestroyWindow(own);
+    }
+    {
+        OtherProgram editor(0, WS_OVERLAPPEDWINDOW | WS_MAXIMIZE, monitor);
+        check(editor.window != nullptr && IsZoomed(editor.window), "full screen: a maximised window is up");
+        check(!foreground_full_screen_win(win_rect(monitor)), "full screen: a maximised window with a caption is not");
+    }
+    {
+        OtherProgram small(0, WS_POPUP, RECT{0, 0, 640, 480});
+        check(!foreground_full_screen_win(win_rect(monitor)), "full screen: a smaller window is not");
+    }
+}
+
+// Wine has these exports; Windows does not.
+bool running_under_wine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+void check_window_events()
+{
+    int changes = 0;
+    WindowEventsWin events([&changes] { ++changes; });
+    check(events.hooked(), "window events: every hook set");
+    {
+        OtherProgram other(0, WS_OVERLAPPEDWINDOW, RECT{100, 100, 400, 300});
+        pump_messages(300);
+        check(changes > 0, "window events: another program's new window is told (" + std::to_string(changes) + ")");
+        if (running_under_wine()) {
+            // Wine 8 sends no location, foreground, show or minimise events at
+            // all, not even within one process: on Windows these are told.
+            std::printf("note: window events of moves, the foreground and minimising not checked: Wine sends none\n");
+        } else {
+            changes = 0;
+            SetWindowPos(other.window, nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            pump_messages(500);
+            check(changes > 0, "window events: another program's window moved is told");
+            changes = 0;
+            ShowWindow(other.window, SW_MINIMIZE);
+            pump_messages(500);
+            check(changes > 0, "window events: a window minimised is told");
+        }
+        changes = 0;
+        pump_messages(500);
+        check(changes == 0, "window events: nothing is told while nothing happens");
+    }
+    // Moves of this process's own windows (the dock sliding) are not told.
+    const HWND own = make_window(0, WS_POPUP | WS_VISIBLE);
+    pump_messages(200);
+    changes = 0;
+    SetWindowPos(own, nullptr, 300, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pump_messages(300);
+    check(changes == 0, "window events: this process's own window moved is not told");
+    DestroyWindow(own);
+}
+
+void check_window_layer()
+{
+    const HWND other = make_window(0, WS_POPUP | WS_VISIBLE);
+    const HWND dock = make_window(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, WS_POPUP);
+    ShowWindow(dock, SW_SHOWNOACTIVATE);
+    SetForegroundWindow(other);
+    pump_messages(200);
+    const HWND foreground = GetForegroundWindow();
+    check((ex_style(dock) & WS_EX_TOPMOST) != 0 && is_below(other, dock), "layer: a kept-above dock starts topmost");
+
+    set_window_layer_win(id_of(dock), false);
+    check((ex_style(dock) & WS_EX_TOPMOST) == 0, "layer: below, it is no longer topmost");
+    check(is_below(dock, other) && GetWindow(dock, GW_HWNDNEXT) == nullptr, "layer: below, at the bottom");
+    check(IsWindowVisible(dock) != FALSE && GetForegroundWindow() == foreground,
+          "layer: still shown, the foreground untouched");
+
+    set_window_layer_win(id_of(dock), true);
+    check((ex_style(dock) & WS_EX_TOPMOST) != 0 && is_below(other, dock), "layer: above, topmost again");
+    check(GetForegroundWindow() == foreground, "layer: raised without taking the foreground");
+
+    // A hidden window stays hidden.
+    ShowWindow(dock, SW_HIDE);
+    set_window_layer_win(id_of(dock), false);
+    set_window_layer_win(id_of(dock), true);
+    check(!IsWindowVisible(dock), "layer: a hidden dock is not shown by it");
+    DestroyWindow(dock);
+    DestroyWindow(other);
+}
+
 // The menu's foreground lifts a dock that is not kept above; when the menu
 // closes it goes back to the bottom, below an ordinary window.
 void check_menu_closed_sends_the_dock_to_the_bottom()
@@ -958,6 +1197,10 @@ int main()
         Sleep(60000);
         return 0;
     }
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv && argc >= 2 && std::wcscmp(argv[1], L"--other-window") == 0)
+        return run_as_other_program(argc, argv);
     if (is_child())
         return run_as_child();
     if (is_planted())
@@ -981,6 +1224,10 @@ int main()
     check_system_error_text();
     check_take_foreground();
     check_menu_closed_sends_the_dock_to_the_bottom();
+    check_window_layer();
+    check_window_over();
+    check_full_screen_foreground();
+    check_window_events();
 
     std::printf("%d failed\n", failures);
     return failures == 0 ? 0 : 1;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows program end to end, from its installer, under Wine: a user
 # installs it silently, starts it, sees the dock, starts it a second time,
-# opens the settings, starts a program from the dock, and uninstalls it.
+# opens the settings, starts a program from the dock, keeps it above other
+# programs but for a full-screen one, and uninstalls it.
 # Everything is checked from outside: files, the registry, and the windows
 # through X (xdotool) and through the Win32 API (window_probe.exe).
 #
-# Usage: run_installer_test.sh SETUP.exe WINDOW_PROBE.exe LEAVE_MARKER.exe DEFAULT_CONFIG_FILE.exe DLL_PATH
+# Usage: run_installer_test.sh SETUP.exe WINDOW_PROBE.exe LEAVE_MARKER.exe DEFAULT_CONFIG_FILE.exe DLL_PATH TEST_WINDOW.exe
 # (DLL_PATH: the Linux folders holding the DLLs of DEFAULT_CONFIG_FILE.exe;
 # the installed program gets none of them, it has to bring its own.)
 #
@@ -15,7 +16,7 @@
 # ZORVANE_SCREENSHOT_DIR.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-[ $# -eq 5 ] || { echo "usage: $0 SETUP.exe WINDOW_PROBE.exe LEAVE_MARKER.exe DEFAULT_CONFIG_FILE.exe DLL_PATH" >&2; exit 2; }
+[ $# -eq 6 ] || { echo "usage: $0 SETUP.exe WINDOW_PROBE.exe LEAVE_MARKER.exe DEFAULT_CONFIG_FILE.exe DLL_PATH TEST_WINDOW.exe" >&2; exit 2; }
 if [ "${ZORVANE_INSTALLER_SESSION:-}" != inside ]; then
     # A fresh session, whatever session the other Windows tests share.
     unset ZORVANE_WINE_SESSION
@@ -28,6 +29,7 @@ probe=$2
 marker_program=$3
 default_config_tool=$4
 dll_path=$5
+test_window=$6
 # The installed program must find its own platform plugin, not a test's.
 unset QT_QPA_PLATFORM QT_LOGGING_RULES
 
@@ -156,6 +158,47 @@ if wait_for 30 test -f "$tools_dir/marker.txt"; then ok "a click on the entry st
 check "the program got no arguments" test "$(cat "$tools_dir/marker.txt" 2>/dev/null)" = 0
 probe close "$dock_title" >/dev/null
 exit_status_of third >/dev/null || true
+
+# --- Keep Above Other Programs: above other programs' windows, never over
+# a full-screen one. A full-screen program runs when the dock starts.
+full_screen_title="Full-screen program"
+other_title="Other program"
+sed -i 's/"always_on_top": false/"always_on_top": true/' "$config"
+( "$WINE" "$test_window" full "$full_screen_title" </dev/null >/dev/null 2>>"$work/wine.log" ) &
+wait_for 30 window_count_is "$full_screen_title" 1 || true
+start_dock fourth
+wait_for 60 window_count_is "$dock_title" 1 || true
+# The dock appears without taking the activation (Windows keeps it with
+# the program; under Wine the window manager gives the new window the
+# focus all the same, once it has settled), and the user is back in the
+# full-screen program.
+sleep 2
+xdotool windowactivate --sync "$(x_window "$full_screen_title")" 2>/dev/null || true
+wait_for 10 test "$(probe foreground)" = "foreground=$full_screen_title" || true
+echo "      the active window: $(probe foreground)"
+# Windows tells the dock of the new foreground window at once. Wine 8's
+# window event hooks hear of nothing but windows being made: another
+# program makes one, and the dock looks at the windows again.
+win "$test_window" made "Made window"
+sleep 1
+order=$(probe order "$dock_title" "$full_screen_title" | sed -n 's/^order=//p')
+check "kept above, the dock is not above the active full-screen program (z-order: $order)" test "$order" = below
+screenshot windows-wine-full-screen.png
+# The full-screen program ends; again a window made is what Wine tells the
+# dock (Windows tells it of the new foreground window), and then the dock
+# is above again.
+probe close "$full_screen_title" >/dev/null
+wait_for 30 window_count_is "$full_screen_title" 0 || true
+( "$WINE" "$test_window" normal "$other_title" </dev/null >/dev/null 2>>"$work/wine.log" ) &
+wait_for 30 window_count_is "$other_title" 1 || true
+sleep 1
+placing=$(probe order "$dock_title" "$other_title" | paste -sd' ')
+check "with no full-screen program, the dock is topmost, above another program's active window ($placing)" \
+    test "$placing" = "order=above topmost=1"
+probe close "$other_title" >/dev/null
+probe close "$dock_title" >/dev/null
+exit_status_of fourth >/dev/null || true
+sed -i 's/"always_on_top": true/"always_on_top": false/' "$config"
 saved_config=$(cat "$config")
 
 # --- Uninstall: the program goes, the user's settings stay.

@@ -7,6 +7,11 @@
 //                               process, rectangle, extended style and
 //                               whether its parent is the desktop window
 //   window_probe close TITLE    asks the first of them to close (WM_CLOSE)
+//   window_probe order A B      where the first window titled A lies in the
+//                               z-order against the first titled B:
+//                               order=above, order=below or order=none, and
+//                               whether A is a topmost window
+//   window_probe foreground     the title of the foreground window
 #include <windows.h>
 
 #include <cstdio>
@@ -42,8 +47,35 @@ std::vector<HWND> windows_titled(const std::wstring& title)
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc == 2 && std::wstring(argv[1]) == L"foreground") {
+        wchar_t text[256] = {};
+        if (const HWND window = GetForegroundWindow())
+            GetWindowTextW(window, text, 256);
+        std::printf("foreground=%ls\n", text);
+        return 0;
+    }
+    if (argc == 4 && std::wstring(argv[1]) == L"order") {
+        const std::vector<HWND> first = windows_titled(argv[2]);
+        const std::vector<HWND> second = windows_titled(argv[3]);
+        if (first.empty() || second.empty()) {
+            std::printf("order=none\n");
+            return 0;
+        }
+        // Down the z-order from each: whichever reaches the other is above it.
+        auto reaches = [](HWND from, HWND to) {
+            for (HWND next = GetWindow(from, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT))
+                if (next == to)
+                    return true;
+            return false;
+        };
+        const HWND a = first.front();
+        const HWND b = second.front();
+        std::printf("order=%s\n", reaches(a, b) ? "above" : reaches(b, a) ? "below" : "none");
+        std::printf("topmost=%d\n", (GetWindowLongW(a, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+        return 0;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: window_probe info|close TITLE\n");
+        std::fprintf(stderr, "usage: window_probe info|close TITLE, or window_probe order TITLE TITLE\n");
         return 2;
     }
     const std::wstring command = argv[1];
