@@ -227,8 +227,10 @@ void DockScreensOnX11::monitor_plugged_in_while_the_settings_window_is_open()
     QVERIFY(tools.type_keys(QStringList{QStringLiteral("ctrl+Tab")} + QStringList(7, QStringLiteral("Tab"))
                             + QStringList{QStringLiteral("End")}));
     QTRY_COMPARE_WITH_TIMEOUT(dock_geometry(), dock_place(extra), START_TIMEOUT_MS);
+    // The dock moves first and the choice is saved after: the file may
+    // still be on its way when the move is seen.
     const QByteArray extra_stored = ",\n    \"screen\": \"EXTRA\"\n}";
-    QVERIFY(file_bytes(home->config_file()).endsWith(extra_stored));
+    QTRY_VERIFY_WITH_TIMEOUT(file_bytes(home->config_file()).endsWith(extra_stored), START_TIMEOUT_MS);
 
     // Unplugged again: the dock goes to the primary monitor, and the choice
     // stays for when it comes back.
