@@ -143,11 +143,12 @@ void BM_DarkenedImage32(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_UpdateUi)->ArgName("entries")->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateUi)->ArgName("entries")->Arg(10)->Arg(50)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateUiUntilPainted)
     ->ArgName("entries")
     ->Arg(10)
     ->Arg(50)
+    ->Arg(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DockPaint)

@@ -6,6 +6,7 @@
 #include "dock_entries.h"
 #include "dock_hider.h"
 #include "dock_menu.h"
+#include "dock_overflow.h"
 #include "dock_reorder.h"
 #include "dock_screen.h"
 #include "picture_variants.h"
@@ -47,6 +48,7 @@ Dock::Dock()
     setWindowIcon(window_logo());
     config = std::make_unique<ConfigManager>();
     initialize_translator(*config);
+    row_fit = fitting_row();
     update_window_size();
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -57,7 +59,7 @@ Dock::Dock()
     setStyleSheet(QString::fromLatin1(BUTTON_STYLE_SHEET));
     layout = new QHBoxLayout;
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(config->get_spacing());
+    layout->setSpacing(row_fit.spacing);
     setLayout(layout);
     reorder = new DockReorder(host());
     drop_target = new DockDropTarget(host());
@@ -89,29 +91,63 @@ int Dock::dock_entry_count()
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), is_dock_entry));
 }
 
+DockMargins Dock::margins() const
+{
+    return {config->get_margin_left(), config->get_margin_right(), config->get_margin_top(),
+            config->get_margin_bottom()};
+}
+
+RowFit Dock::fitting_row()
+{
+    const int entries = dock_entry_count();
+    const int icon_size = config->get_icon_size().width();
+    const QScreen* target = dock_screen(config->get_screen());
+    if (!target)
+        return {icon_size, config->get_spacing(), entries};
+    const int margin = anchor_margin(un_translate(config->get_horizontal_position()), margins());
+    return fit_row(entries, icon_size, config->get_spacing(), target->geometry().width() - margin);
+}
+
 void Dock::update_window_size()
 {
-    const int buttons = dock_entry_count() + 1; // the settings button
-    setFixedSize(dock_window_size(buttons, config->get_button_size().width(), config->get_spacing()));
+    int buttons = row_fit.shown_entries + 1; // the settings button
+    if (overflows(row_fit, dock_entry_count()))
+        ++buttons;
+    // The chosen size's button edge stops at the int limit; a shrunk one is small.
+    const int edge = row_fit.icon_edge == config->get_icon_size().width() ? config->get_button_size().width()
+                                                                           : row_fit.icon_edge + 10;
+    setFixedSize(dock_window_size(buttons, edge, row_fit.spacing));
 }
 
 void Dock::create_ui()
 {
     // An entry that cannot be a button (possible only in a hand-edited file)
     // stays in the list but gets no button.
+    const bool shrunk = row_fit.icon_edge != config->get_icon_size().width();
+    int shown = 0;
     for (std::size_t index = 0; index < programs.size(); ++index) {
         const ordered_json& entry = programs[index];
         if (!is_dock_entry(entry))
             continue;
+        if (shown == row_fit.shown_entries) {
+            // The rest did not fit on the screen: behind one button.
+            layout->addWidget(new DockOverflowButton(host(), index, row_fit.icon_edge));
+            break;
+        }
+        ++shown;
         const QString name = QString::fromStdString(entry["name"].get_ref<const std::string&>());
         auto* button = new ProgramButton(name, optional_text(entry, "path"), *config, optional_text(entry, "icon"));
         button->entry_index = index;
+        if (shrunk)
+            button->set_row_icon_edge(row_fit.icon_edge);
         layout->addWidget(button);
         if (button->path)
             reorder->watch(button);
     }
     auto* settings_button = new ProgramButton(QStringLiteral("Configurações"), QStringLiteral("settings"), *config,
                                               join_base_path(QStringLiteral("assets/settings_icon.png")));
+    if (shrunk)
+        settings_button->set_row_icon_edge(row_fit.icon_edge);
     layout->addWidget(settings_button);
     // After the button's own connection: a click runs launch_program first.
     connect(settings_button, &QPushButton::clicked, this, &Dock::open_settings);
@@ -187,7 +223,8 @@ void Dock::update_ui()
         delete item->widget();
         delete item;
     }
-    layout->setSpacing(config->get_spacing());
+    row_fit = fitting_row();
+    layout->setSpacing(row_fit.spacing);
     update_window_size();
     programs = config->get_programs();
     create_ui();
@@ -200,10 +237,14 @@ void Dock::update_position()
     const QScreen* target = dock_screen(config->get_screen());
     if (!target)
         return;
-    const DockMargins margins{config->get_margin_left(), config->get_margin_right(), config->get_margin_top(),
-                              config->get_margin_bottom()};
+    // Another screen, anchor or margin may call for another row; it is
+    // placed once rebuilt.
+    if (fitting_row() != row_fit) {
+        update_ui();
+        return;
+    }
     move(dock_position_on(target->geometry(), size(), un_translate(config->get_horizontal_position()),
-                          un_translate(config->get_vertical_position()), margins));
+                          un_translate(config->get_vertical_position()), margins()));
     if (hider)
         hider->placed();
 }

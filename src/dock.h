@@ -1,7 +1,9 @@
 #pragma once
 
 #include "config_manager.h"
+#include "dock_screen.h"
 #include "dock_host.h"
+#include "row_fit.h"
 
 #include <QWidget>
 
@@ -58,6 +60,8 @@ public:
     ConfigWatcher* config_watcher = nullptr;
     // Out of the way as the Hide setting says, never above a full-screen program.
     DockHider* hider = nullptr;
+    // The row as it fits its screen, worked out when the row is built.
+    RowFit row_fit;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,4 +70,7 @@ protected:
 
 private:
     int dock_entry_count();
+    DockMargins margins() const;
+    // The row the entries and the screen call for now.
+    RowFit fitting_row();
 };

@@ -61,12 +61,20 @@ int DockDropTarget::slot_for(QPoint position) const
     return slot_at(spans_of(entry_buttons_in(dock.row)), position.x());
 }
 
+bool DockDropTarget::on_overflow_button(QPoint position) const
+{
+    const QWidget* row_end = row_end_button_in(dock.row);
+    return row_end && row_end != settings_button_in(dock.row) && row_end->geometry().contains(position);
+}
+
 void DockDropTarget::show_marker(int slot)
 {
-    const QWidget* settings_button = settings_button_in(dock.row);
-    const int right_end = settings_button ? settings_button->geometry().left() : dock.window.width();
+    const QWidget* row_end = row_end_button_in(dock.row);
+    const int right_end = row_end ? row_end->geometry().left() : dock.window.width();
     const int centre = marker_centre(spans_of(entry_buttons_in(dock.row)), slot, 0, right_end);
-    const int height = dock.config.get_button_size().height();
+    // As tall as the row's buttons, which a row too long for its screen
+    // draws smaller than the chosen size.
+    const int height = row_end ? row_end->height() : dock.config.get_button_size().height();
     marker->setGeometry(centre - MARKER_WIDTH / 2, (dock.window.height() - height) / 2, MARKER_WIDTH, height);
     marker->show();
     marker->raise();
@@ -89,7 +97,12 @@ bool DockDropTarget::eventFilter(QObject* watched, QEvent* event)
         }
         drag->setDropAction(action);
         drag->accept();
-        show_marker(slot_for(drag->position().toPoint()));
+        // Over the overflow button the entries go to the end of the list,
+        // among those behind it: the button shows no marker.
+        if (on_overflow_button(drag->position().toPoint()))
+            marker->hide();
+        else
+            show_marker(slot_for(drag->position().toPoint()));
         return true;
     }
     case QEvent::DragLeave:
@@ -106,7 +119,10 @@ bool DockDropTarget::eventFilter(QObject* watched, QEvent* event)
         }
         drop->setDropAction(action);
         drop->accept();
-        add_entries(*entries, slot_for(drop->position().toPoint()));
+        if (on_overflow_button(drop->position().toPoint()))
+            append_entries(*entries);
+        else
+            add_entries(*entries, slot_for(drop->position().toPoint()));
         return true;
     }
     default:
@@ -120,7 +136,15 @@ void DockDropTarget::add_entries(const std::vector<ordered_json>& entries, int s
     for (const ProgramButton* button : entry_buttons_in(dock.row))
         button_entries.push_back(*button->entry_index);
     ordered_json& programs = dock.config.stored_programs();
-    insert_entries(programs, list_position(button_entries, slot, programs.size()), entries);
+    insert_entries(programs, list_position(button_entries, slot, programs.size(), row_end_in(dock.row)), entries);
+    dock.config.save_config();
+    dock.show_changed_entries();
+}
+
+void DockDropTarget::append_entries(const std::vector<ordered_json>& entries)
+{
+    ordered_json& programs = dock.config.stored_programs();
+    insert_entries(programs, programs.size(), entries);
     dock.config.save_config();
     dock.show_changed_entries();
 }

@@ -36,6 +36,8 @@ public:
 
 private:
     int slot_for(QPoint position) const;
+    bool on_overflow_button(QPoint position) const;
     void show_marker(int slot);
     void add_entries(const std::vector<nlohmann::ordered_json>& entries, int slot);
+    void append_entries(const std::vector<nlohmann::ordered_json>& entries);
 };

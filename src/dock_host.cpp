@@ -1,5 +1,6 @@
 #include "dock_host.h"
 
+#include "dock_overflow.h"
 #include "program_button.h"
 
 #include <QHBoxLayout>
@@ -28,4 +29,28 @@ QWidget* settings_button_in(const QHBoxLayout& row)
 {
     const int count = row.count();
     return count > 0 ? row.itemAt(count - 1)->widget() : nullptr;
+}
+
+namespace {
+
+DockOverflowButton* overflow_button_in(const QHBoxLayout& row)
+{
+    const int count = row.count();
+    return count > 1 ? qobject_cast<DockOverflowButton*>(row.itemAt(count - 2)->widget()) : nullptr;
+}
+
+} // namespace
+
+QWidget* row_end_button_in(const QHBoxLayout& row)
+{
+    if (DockOverflowButton* overflow = overflow_button_in(row))
+        return overflow;
+    return settings_button_in(row);
+}
+
+std::optional<std::size_t> row_end_in(const QHBoxLayout& row)
+{
+    if (const DockOverflowButton* overflow = overflow_button_in(row))
+        return overflow->first_entry;
+    return std::nullopt;
 }

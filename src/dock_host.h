@@ -2,7 +2,9 @@
 
 #include "dock_slots.h"
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ConfigManager;
@@ -39,3 +41,12 @@ std::vector<ButtonSpan> spans_of(const std::vector<ProgramButton*>& buttons);
 
 // The settings button, the row's last widget; none in an empty row.
 QWidget* settings_button_in(const QHBoxLayout& row);
+
+// The button the entries' buttons end at: the overflow button in a row too
+// long for its screen, otherwise the settings button; none in an empty row.
+QWidget* row_end_button_in(const QHBoxLayout& row);
+
+// The list index the slot after the row's last entry button stands for:
+// the first entry behind the overflow button; none when every entry has a
+// button (the list's end).
+std::optional<std::size_t> row_end_in(const QHBoxLayout& row);

@@ -74,6 +74,11 @@ DockMenu::DockMenu(const DockHost& dock, const ProgramButton* button)
 
 void DockMenu::open_at(QPoint position)
 {
+    popup_from_dock(*this, dock, position);
+}
+
+void popup_from_dock(QMenu& menu, const DockHost& dock, QPoint position)
+{
 #ifdef Q_OS_WIN
     // The dock never takes the focus by a click; without it, the keys would
     // go to another program while the menu is open.
@@ -81,17 +86,20 @@ void DockMenu::open_at(QPoint position)
         take_foreground_win(dock.window.winId());
         // That lifted the dock above the other windows: one not kept above
         // goes back below them once the menu closes.
-        connect(this, &QMenu::aboutToHide, &dock.window, [target = &dock.window, config = &dock.config, restack = dock.restack] {
-            if (!config->get_always_on_top())
-                send_to_bottom_win(target->winId());
-            // Shown for the pointer, or under a full-screen program: back
-            // where hiding keeps it.
-            if (restack)
-                restack();
-        });
+        QObject::connect(&menu, &QMenu::aboutToHide, &dock.window,
+                         [target = &dock.window, config = &dock.config, restack = dock.restack] {
+                             if (!config->get_always_on_top())
+                                 send_to_bottom_win(target->winId());
+                             // Shown for the pointer, or under a full-screen program: back
+                             // where hiding keeps it.
+                             if (restack)
+                                 restack();
+                         });
     }
+#else
+    (void)dock;
 #endif
-    popup(position);
+    menu.popup(position);
 }
 
 void DockMenu::remove_entry()

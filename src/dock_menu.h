@@ -40,6 +40,11 @@ private:
     nlohmann::ordered_json entry;
 };
 
+// Shows a menu of the dock at a screen position, as the dock's own menus
+// open: on Windows the dock takes the foreground for the menu's keys and
+// goes back to its layer once the menu closes.
+void popup_from_dock(QMenu& menu, const DockHost& dock, QPoint position);
+
 // A text shown as it is in a menu entry: "&" would otherwise mark a mnemonic.
 QString menu_text(const QString& text);
 

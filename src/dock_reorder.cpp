@@ -141,11 +141,10 @@ void DockReorder::follow(QPoint local)
 {
     if (!moving())
         return;
-    // It stays within the row, left of the settings button.
-    const QWidget* settings_button = settings_button_in(dock.row);
+    // It stays within the row, left of the settings (or overflow) button.
+    const QWidget* row_end = row_end_button_in(dock.row);
     const int row_left = dock.row.contentsMargins().left();
-    const int row_right =
-        settings_button ? settings_button->x() - lifted->width() : dock.window.width() - lifted->width();
+    const int row_right = row_end ? row_end->x() - lifted->width() : dock.window.width() - lifted->width();
     const int x = std::clamp(local.x() - grab_x, row_left, std::max(row_left, row_right));
     lifted->move(x, lifted->y());
     // Off the dock the gap goes home: a release there changes nothing.
@@ -162,10 +161,10 @@ void DockReorder::place_gap(int new_slot)
     slot = new_slot;
     dock.row.removeWidget(gap);
     const std::vector<ProgramButton*> others = entry_buttons_in(dock.row);
-    // Before the button now at that slot, or before the settings button.
+    // Before the button now at that slot, or before the one ending the row.
     const int layout_index = static_cast<std::size_t>(slot) < others.size()
         ? dock.row.indexOf(others[static_cast<std::size_t>(slot)])
-        : dock.row.count() - 1;
+        : dock.row.indexOf(row_end_button_in(dock.row));
     dock.row.insertWidget(layout_index, gap);
     dock.row.activate();
     lifted->raise();
@@ -188,7 +187,8 @@ void DockReorder::drop(QPoint local)
 {
     const bool on_dock = dock.window.rect().contains(local);
     const bool moved = on_dock && gap
-        && move_entry_to_slot(dock.config.get_programs(), button_entries, lifted_row_index, slot);
+        && move_entry_to_slot(dock.config.get_programs(), button_entries, lifted_row_index, slot,
+                              row_end_in(dock.row));
     // Back into the row until it is rebuilt, or for good.
     put_back();
     if (moved) {

@@ -61,6 +61,15 @@ QPoint dock_position(QSize screen, QSize dock, const QString& horizontal,
     return QPoint(clamp_to_int(x), clamp_to_int(y));
 }
 
+int anchor_margin(const QString& horizontal, const DockMargins& margins)
+{
+    if (horizontal == QLatin1String("Left"))
+        return margins.left;
+    if (horizontal == QLatin1String("Right"))
+        return margins.right;
+    return 0;
+}
+
 qsizetype chosen_screen_index(const QString& wanted, const QStringList& names, qsizetype primary)
 {
     if (!wanted.isEmpty()) {

@@ -36,6 +36,11 @@ QSize dock_window_size(int button_count, int button_edge, int spacing);
 QPoint dock_position(QSize screen, QSize dock, const QString& horizontal,
                      const QString& vertical, const DockMargins& margins);
 
+// The margin a dock keeps from the side its horizontal anchor holds it to
+// (the English anchor names): the left one for Left, the right one for
+// Right, none for a centred dock.
+int anchor_margin(const QString& horizontal, const DockMargins& margins);
+
 // Of the connected screens' `names`, the index of the one the dock goes on:
 // the one named `wanted`, or `primary` when `wanted` is empty or names no
 // connected screen. The stored name is kept all the same, so the dock goes

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 // The places between the dock's entry buttons where a moved or dropped
@@ -28,10 +29,14 @@ int marker_centre(const std::vector<ButtonSpan>& buttons, int slot, int row_left
 // The place in the programs list where entries dropped into a slot go.
 // `button_entries` holds each entry button's index in the list, in row order;
 // entries without a button (a hand-edited file may hold some) keep their
-// places around it.
-std::size_t list_position(const std::vector<std::size_t>& button_entries, int slot, std::size_t list_size);
+// places around it. The slot after the last button stands for `row_end`:
+// the list's end, or in a row that overflows, the first entry behind the
+// overflow button.
+std::size_t list_position(const std::vector<std::size_t>& button_entries, int slot, std::size_t list_size,
+                          std::optional<std::size_t> row_end = std::nullopt);
 
 // Moves the entry of the row's button `dragged` into `slot` of the row
-// without that button. True when the list's order changed.
+// without that button, the row ending at `row_end` as above. True when the
+// list's order changed.
 bool move_entry_to_slot(nlohmann::ordered_json& programs, const std::vector<std::size_t>& button_entries,
-                        std::size_t dragged, int slot);
+                        std::size_t dragged, int slot, std::optional<std::size_t> row_end = std::nullopt);

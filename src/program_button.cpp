@@ -86,6 +86,34 @@ QRect icon_square(QSize button, int edge, double scale, qreal ratio)
     return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(side), static_cast<int>(side));
 }
 
+QIcon entry_icon(const std::optional<QString>& path, const std::optional<QString>& icon_path)
+{
+    if (icon_path)
+        return icon_with_variants(*icon_path);
+    if (path && !path->isEmpty()) {
+#ifndef Q_OS_WIN
+        // An application of the menu shows its own icon, not a file's.
+        if (path->endsWith(QLatin1String(".desktop"))) {
+            const QIcon application = desktop_file_icon(*path);
+            if (!application.isNull())
+                return application;
+        }
+#endif
+        return shared_icon_provider().icon(QFileInfo(*path));
+    }
+    return QIcon();
+}
+
+void open_entry_path(const QString& stored_path)
+{
+    const QString path = un_translate(stored_path);
+    if (path == QLatin1String("settings"))
+        return;
+    const QString error = open_path(path);
+    if (!error.isEmpty())
+        print_line(QStringLiteral("Erro ao abrir o programa: ") + error);
+}
+
 ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& path, ConfigManager& config,
                              const std::optional<QString>& icon_path)
     : QPushButton()
@@ -139,20 +167,24 @@ void ProgramButton::set_icon_scale(double scale)
 
 QIcon ProgramButton::resolve_icon()
 {
-    if (icon_path)
-        return icon_with_variants(*icon_path);
-    if (path && !path->isEmpty()) {
-#ifndef Q_OS_WIN
-        // An application of the menu shows its own icon, not a file's.
-        if (path->endsWith(QLatin1String(".desktop"))) {
-            const QIcon application = desktop_file_icon(*path);
-            if (!application.isNull())
-                return application;
-        }
-#endif
-        return icon_provider.icon(QFileInfo(*path));
+    return entry_icon(path, icon_path);
+}
+
+int ProgramButton::icon_edge() const
+{
+    return row_icon_edge ? *row_icon_edge : config.get_icon_size().width();
+}
+
+void ProgramButton::set_row_icon_edge(int edge)
+{
+    row_icon_edge = edge;
+    if (!path) {
+        setFixedSize(4, edge);
+        return;
     }
-    return QIcon();
+    setFixedSize(edge + 10, edge + 10);
+    setIconSize(QSize(edge, edge));
+    update();
 }
 
 void ProgramButton::set_button_icon(bool darken)
@@ -160,7 +192,7 @@ void ProgramButton::set_button_icon(bool darken)
     const QIcon normal = resolve_icon();
     if (normal.isNull())
         return;
-    const QSize icon_size = config.get_icon_size();
+    const QSize icon_size(icon_edge(), icon_edge());
     if (darken) {
         // One darkened picture for each pixel ratio the button is likely drawn
         // at, so that a hovered icon stays sharp on a scaled screen too.
@@ -240,7 +272,7 @@ void ProgramButton::paintEvent(QPaintEvent*)
         painter.drawPixmap(QPointF(0, top / ratio), pixmap);
         return;
     }
-    const int edge = config.get_icon_size().width();
+    const int edge = icon_edge();
     const QRect square = icon_square(size(), edge, icon_scale, ratio);
     // Placed as a square of the scaled edge, whatever the pixmap's own shape.
     const QPixmap pixmap =
@@ -253,9 +285,5 @@ void ProgramButton::launch_program()
     if (!path)
         return;
     path = un_translate(*path);
-    if (*path == QLatin1String("settings"))
-        return;
-    const QString error = open_path(*path);
-    if (!error.isEmpty())
-        print_line(QStringLiteral("Erro ao abrir o programa: ") + error);
+    open_entry_path(*path);
 }

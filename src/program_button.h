@@ -26,6 +26,14 @@ QImage darkened_image(const QImage& image);
 // side stops at the int range.
 QRect icon_square(QSize button, int edge, double scale, qreal ratio);
 
+// The picture an entry is drawn with: its own icon where it names one,
+// otherwise what its path stands for (an application's, a folder's or a
+// file's icon); empty for a separator without a picture.
+QIcon entry_icon(const std::optional<QString>& path, const std::optional<QString>& icon_path);
+
+// Opens an entry's path as a click on its button does, logging a failure.
+void open_entry_path(const QString& path);
+
 // One button of the dock's row: a program, a folder, a Windows module, a
 // separator (no path) or the settings button.
 class ProgramButton : public QPushButton
@@ -42,6 +50,11 @@ public:
     void set_button_icon(bool darken = false);
     void animate_icon_scale(double target_scale);
     void launch_program();
+    // Draws the icon at `edge` instead of the chosen icon size, in a button
+    // sized to match: a row too wide for its screen is drawn smaller.
+    void set_row_icon_edge(int edge);
+    // The edge the icon is drawn at.
+    int icon_edge() const;
 
     // The button's size is fixed; no text is measured for it.
     QSize sizeHint() const override;
@@ -68,4 +81,5 @@ private:
     QIcon resolve_icon();
 
     double icon_scale = 1.0;
+    std::optional<int> row_icon_edge; // none: the chosen icon size
 };

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
@@ -95,23 +94,24 @@ private slots:
 
 private:
     bool plug(const QString& name, const QRect& area, bool primary = false,
-              const QString& output = QStringLiteral("none"));
-    bool unplug(const QString& name);
-    bool run_xrandr(const QStringList& arguments);
+              const QString& output = QStringLiteral("none"))
+    {
+        return monitors.plug(name, area, primary, output);
+    }
+    bool unplug(const QString& name) { return monitors.unplug(name); }
     quint32 start_dock(const HandWrittenConfig& config, const QStringList& environment = {});
     QRect dock_geometry() const { return tools.view_of(dock_window).geometry; }
 
-    QString xrandr;
-    QStringList plugged;
+    XMonitors monitors{session};
     quint32 dock_window = 0;
 };
 
 void DockScreensOnX11::initTestCase()
 {
     START_X11_SESSION(SCREEN_WIDTH, SCREEN_HEIGHT);
-    xrandr = QStandardPaths::findExecutable(QStringLiteral("xrandr"));
-    if (xrandr.isEmpty())
-        QSKIP("needs xrandr (Debian package x11-xserver-utils); `make test` installs it");
+    const QString missing = monitors.find();
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(missing));
 }
 
 void DockScreensOnX11::init()
@@ -127,41 +127,7 @@ void DockScreensOnX11::cleanup()
 {
     end_test();
     dock_window = 0;
-    for (const QString& name : QStringList(plugged))
-        unplug(name);
-}
-
-// Adds a monitor over part of the X screen, as plugging one in does; the
-// primary one's name is given to xrandr with a "*" in front.
-bool DockScreensOnX11::plug(const QString& name, const QRect& area, bool primary, const QString& output)
-{
-    const QString geometry =
-        QStringLiteral("%1/300x%2/200+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
-    const bool done = run_xrandr(
-        {QStringLiteral("--setmonitor"), (primary ? QStringLiteral("*") : QString()) + name, geometry, output});
-    if (done)
-        plugged << name;
-    return done;
-}
-
-bool DockScreensOnX11::unplug(const QString& name)
-{
-    const bool done = run_xrandr({QStringLiteral("--delmonitor"), name});
-    if (done)
-        plugged.removeAll(name);
-    return done;
-}
-
-bool DockScreensOnX11::run_xrandr(const QStringList& arguments)
-{
-    QProcess process;
-    QProcessEnvironment variables;
-    for (const QString& variable : session.environment())
-        variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
-    process.setProcessEnvironment(variables);
-    process.start(xrandr, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    monitors.unplug_all();
 }
 
 // Starts the dock with that config.json; its window once shown, else 0.

@@ -64,6 +64,8 @@ private slots:
     void moving_an_entry();
     void dropping_goes_before_the_slot_button_data();
     void dropping_goes_before_the_slot_button();
+    void a_row_that_overflows_ends_before_the_hidden_entries_data();
+    void a_row_that_overflows_ends_before_the_hidden_entries();
 };
 
 void TestDockSlots::slot_at_data()
@@ -170,6 +172,38 @@ void TestDockSlots::dropping_goes_before_the_slot_button()
     QFETCH(int, position);
     const ordered_json programs = list_of(list);
     QCOMPARE(list_position(buttons_of(programs), slot, programs.size()), std::size_t(position));
+}
+
+void TestDockSlots::a_row_that_overflows_ends_before_the_hidden_entries_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("shown"); // the first entries with buttons
+    QTest::addColumn<int>("dragged");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("result");
+
+    // A, B and C have buttons; D and E are behind the overflow button.
+    QTest::newRow("first to the row's end") << "ABCDE" << 3 << 0 << 2 << "BCADE";
+    QTest::newRow("to the front") << "ABCDE" << 3 << 2 << 0 << "CABDE";
+    QTest::newRow("last shown stays") << "ABCDE" << 3 << 2 << 2 << "ABCDE";
+    QTest::newRow("after an element without button, before the hidden") << "AB#CD" << 2 << 0 << 1 << "B#ACD";
+}
+
+void TestDockSlots::a_row_that_overflows_ends_before_the_hidden_entries()
+{
+    QFETCH(QString, list);
+    QFETCH(int, shown);
+    QFETCH(int, dragged);
+    QFETCH(int, slot);
+    QFETCH(QString, result);
+    ordered_json programs = list_of(list);
+    std::vector<std::size_t> buttons = buttons_of(programs);
+    const std::size_t row_end = buttons[static_cast<std::size_t>(shown)];
+    buttons.resize(static_cast<std::size_t>(shown));
+    // A drop into the last slot goes before the first hidden entry.
+    QCOMPARE(list_position(buttons, shown, programs.size(), row_end), row_end);
+    move_entry_to_slot(programs, buttons, static_cast<std::size_t>(dragged), slot, row_end);
+    QCOMPARE(names_of(programs), result);
 }
 
 QTEST_GUILESS_MAIN(TestDockSlots)

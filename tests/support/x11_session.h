@@ -16,6 +16,7 @@
 #include "start_gate.h"
 #include "wait_until.h"
 #include "x11_dock_fixture.h"
+#include "x_monitors.h"
 #include "x_session.h"
 #include "x_tools.h"
 
