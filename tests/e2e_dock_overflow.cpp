@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #ifdef ZORVANE_X11
+#include "support.h"
 #include "x11_session.h"
 
 namespace {

@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 77> SOURCE_TEXTS = {
+const std::array<const char*, 78> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -46,6 +46,8 @@ const std::array<const char*, 77> SOURCE_TEXTS = {
     "Choose Separator Icon", "Choose a new icon for the separator:", "Confirm",
     // The dock's own menu
     "Remove from Dock", "Dock Settings…", "Quit",
+    // The button of the entries a long row leaves out
+    "More launchers",
 };
 
 // Stored in English: the shown name goes back through un_translate.
