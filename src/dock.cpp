@@ -2,6 +2,7 @@
 
 #include "base_path.h"
 #include "config_watcher.h"
+#include "dock_accessibility.h"
 #include "dock_drop.h"
 #include "dock_entries.h"
 #include "dock_hider.h"
@@ -45,6 +46,7 @@ Dock::Dock()
 {
     setWindowTitle(QStringLiteral("Zorvane"));
     setWindowIcon(window_logo());
+    describe_dock_window(*this);
     config = std::make_unique<ConfigManager>();
     initialize_translator(*config);
     update_window_size();
@@ -106,12 +108,14 @@ void Dock::create_ui()
         const QString name = QString::fromStdString(entry["name"].get_ref<const std::string&>());
         auto* button = new ProgramButton(name, optional_text(entry, "path"), *config, optional_text(entry, "icon"));
         button->entry_index = index;
+        describe_entry_button(*button, entry);
         layout->addWidget(button);
         if (button->path)
             reorder->watch(button);
     }
     auto* settings_button = new ProgramButton(QStringLiteral("Configurações"), QStringLiteral("settings"), *config,
                                               join_base_path(QStringLiteral("assets/settings_icon.png")));
+    describe_settings_button(*settings_button);
     layout->addWidget(settings_button);
     // After the button's own connection: a click runs launch_program first.
     connect(settings_button, &QPushButton::clicked, this, &Dock::open_settings);

@@ -98,6 +98,8 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
         this->icon_path = join_base_path(*icon_path);
 
     if (!path) {
+        // Only a gap between launchers: nothing to reach from the keyboard.
+        setFocusPolicy(Qt::NoFocus);
         setFixedSize(4, config.get_icon_size().height());
         if (this->icon_path)
             setIcon(icon_with_variants(*this->icon_path));
