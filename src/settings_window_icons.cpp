@@ -5,6 +5,7 @@
 #include "change_separator_icon_dialog.h"
 #include "dock.h"
 #include "dock_entries.h"
+#include "row_move_keys.h"
 #include "settings_window_controls.h"
 #include "translator.h"
 
@@ -56,6 +57,8 @@ void SettingsWindow::create_icons_tab()
     program_list->setAccessibleName(translate(QStringLiteral("Dock Items")));
     program_list->setDragDropMode(QAbstractItemView::InternalMove);
     connect(program_list->model(), &QAbstractItemModel::rowsMoved, this, &SettingsWindow::program_order_changed);
+    // Alt+Up and Alt+Down: the drag's move, from the keyboard.
+    new RowMoveKeys(*program_list);
     load_programs();
     layout->addWidget(program_list);
 
