@@ -6,6 +6,7 @@
 #include "dock_drop.h"
 #include "dock_entries.h"
 #include "dock_hider.h"
+#include "dock_keyboard.h"
 #include "dock_menu.h"
 #include "dock_reorder.h"
 #include "dock_screen.h"
@@ -63,6 +64,7 @@ Dock::Dock()
     setLayout(layout);
     reorder = new DockReorder(host());
     drop_target = new DockDropTarget(host());
+    keyboard = new DockKeyboard(host(), *reorder);
     config_watcher = new ConfigWatcher(*config, this);
     connect(config_watcher, &ConfigWatcher::reloaded, this, &Dock::config_reloaded);
     programs = config->get_programs();
@@ -110,12 +112,15 @@ void Dock::create_ui()
         button->entry_index = index;
         describe_entry_button(*button, entry);
         layout->addWidget(button);
-        if (button->path)
+        if (button->path) {
             reorder->watch(button);
+            keyboard->watch(button);
+        }
     }
     auto* settings_button = new ProgramButton(QStringLiteral("Configurações"), QStringLiteral("settings"), *config,
                                               join_base_path(QStringLiteral("assets/settings_icon.png")));
     describe_settings_button(*settings_button);
+    keyboard->watch(settings_button);
     layout->addWidget(settings_button);
     // After the button's own connection: a click runs launch_program first.
     connect(settings_button, &QPushButton::clicked, this, &Dock::open_settings);

@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPen>
 #include <QPropertyAnimation>
 
 #include <algorithm>
@@ -54,6 +56,8 @@ QPixmap at_device_size(QPixmap pixmap, QSize device, qreal ratio, Qt::AspectRati
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
+
+constexpr int FOCUS_RING_WIDTH = 2;
 
 QFileIconProvider& shared_icon_provider()
 {
@@ -112,6 +116,9 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
     // for every button at once.
 
     if (path) {
+        // Reached with Tab and the dock's arrow keys; a click never moves the
+        // focus, nor shows a ring.
+        setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
         setToolTip(name);
         connect(this, &QPushButton::clicked, this, &ProgramButton::launch_program);
@@ -225,10 +232,61 @@ void ProgramButton::leaveEvent(QEvent* event)
 
 void ProgramButton::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    paint_icon(painter);
+    if (shows_focus_ring()) {
+        // The dock's accent, rounded like the dock, inside the button's edge.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x00, 0x7A, 0xCC), FOCUS_RING_WIDTH));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = FOCUS_RING_WIDTH / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 6, 6);
+    }
+}
+
+bool ProgramButton::shows_focus_ring() const
+{
+    return keyboard_focus && hasFocus();
+}
+
+void ProgramButton::take_keyboard_focus()
+{
+    keyboard_focus = true;
+    setFocus(Qt::TabFocusReason);
+    update();
+}
+
+void ProgramButton::focusInEvent(QFocusEvent* event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        keyboard_focus = true;
+        break;
+    case Qt::MouseFocusReason:
+        keyboard_focus = false;
+        break;
+    default:
+        // The window given back its focus, or a menu closed: the ring shows
+        // again only if the keyboard had put the focus here.
+        break;
+    }
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void ProgramButton::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    update();
+}
+
+void ProgramButton::paint_icon(QPainter& painter)
+{
     const QIcon current = icon();
     if (current.isNull())
         return;
-    QPainter painter(this);
     // Pictures are made for the target's device pixels and drawn one to one,
     // so a scaled screen shows them at their logical size and full
     // resolution; every position is worked out in those device pixels.

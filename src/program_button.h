@@ -8,6 +8,7 @@
 #include <optional>
 
 class ConfigManager;
+class QPainter;
 class QPropertyAnimation;
 
 // The buttons' look: transparent, without border or focus outline. The dock
@@ -43,6 +44,14 @@ public:
     void animate_icon_scale(double target_scale);
     void launch_program();
 
+    // Whether the focus ring shows: the button has the focus, and it came
+    // from the keyboard.
+    bool shows_focus_ring() const;
+    // Takes the focus as the keyboard gives it, ring and all: also when the
+    // button has it already, or gets it only once shown (a rebuilt row's
+    // buttons are shown by the next turn of the event loop).
+    void take_keyboard_focus();
+
     // The button's size is fixed; no text is measured for it.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -63,9 +72,14 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QIcon resolve_icon();
+    void paint_icon(QPainter& painter);
 
     double icon_scale = 1.0;
+    // How the focus last came: by the keyboard, or otherwise.
+    bool keyboard_focus = false;
 };
