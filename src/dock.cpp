@@ -2,9 +2,11 @@
 
 #include "base_path.h"
 #include "config_watcher.h"
+#include "dock_accessibility.h"
 #include "dock_drop.h"
 #include "dock_entries.h"
 #include "dock_hider.h"
+#include "dock_keyboard.h"
 #include "dock_menu.h"
 #include "dock_overflow.h"
 #include "dock_reorder.h"
@@ -46,6 +48,7 @@ Dock::Dock()
 {
     setWindowTitle(QStringLiteral("Zorvane"));
     setWindowIcon(window_logo());
+    describe_dock_window(*this);
     config = std::make_unique<ConfigManager>();
     initialize_translator(*config);
     row_fit = fitting_row();
@@ -63,6 +66,7 @@ Dock::Dock()
     setLayout(layout);
     reorder = new DockReorder(host());
     drop_target = new DockDropTarget(host());
+    keyboard = new DockKeyboard(host(), *reorder);
     config_watcher = new ConfigWatcher(*config, this);
     connect(config_watcher, &ConfigWatcher::reloaded, this, &Dock::config_reloaded);
     programs = config->get_programs();
@@ -131,7 +135,9 @@ void Dock::create_ui()
             continue;
         if (shown == row_fit.shown_entries) {
             // The rest did not fit on the screen: behind one button.
-            layout->addWidget(new DockOverflowButton(host(), index, row_fit.icon_edge));
+            auto* overflow = new DockOverflowButton(host(), index, row_fit.icon_edge);
+            layout->addWidget(overflow);
+            keyboard->watch(overflow);
             break;
         }
         ++shown;
@@ -140,14 +146,19 @@ void Dock::create_ui()
         button->entry_index = index;
         if (shrunk)
             button->set_row_icon_edge(row_fit.icon_edge);
+        describe_entry_button(*button, entry);
         layout->addWidget(button);
-        if (button->path)
+        if (button->path) {
             reorder->watch(button);
+            keyboard->watch(button);
+        }
     }
     auto* settings_button = new ProgramButton(QStringLiteral("Configurações"), QStringLiteral("settings"), *config,
                                               join_base_path(QStringLiteral("assets/settings_icon.png")));
     if (shrunk)
         settings_button->set_row_icon_edge(row_fit.icon_edge);
+    describe_settings_button(*settings_button);
+    keyboard->watch(settings_button);
     layout->addWidget(settings_button);
     // After the button's own connection: a click runs launch_program first.
     connect(settings_button, &QPushButton::clicked, this, &Dock::open_settings);

@@ -13,6 +13,7 @@
 class ConfigWatcher;
 class DockDropTarget;
 class DockHider;
+class DockKeyboard;
 class DockReorder;
 class ProgramButton;
 class QHBoxLayout;
@@ -56,6 +57,8 @@ public:
     // Moving a button along the row, and files dropped onto the dock.
     DockReorder* reorder = nullptr;
     DockDropTarget* drop_target = nullptr;
+    // The row from the keyboard, once one of its buttons has the focus.
+    DockKeyboard* keyboard = nullptr;
     // Loads config.json again when it is changed outside the program.
     ConfigWatcher* config_watcher = nullptr;
     // Out of the way as the Hide setting says, never above a full-screen program.

@@ -34,7 +34,10 @@ DockOverflowButton::DockOverflowButton(const DockHost& dock, std::size_t first_e
 {
     setFixedSize(edge + 10, edge + 10);
     setToolTip(translate(QStringLiteral("More launchers")));
+    setAccessibleName(toolTip());
     setCursor(Qt::PointingHandCursor);
+    // Reached from the keyboard as the launchers are; a click takes no focus.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QPushButton::clicked, this, &DockOverflowButton::open_menu);
 }
 
@@ -102,4 +105,7 @@ void DockOverflowButton::paintEvent(QPaintEvent*)
     painter.setBrush(QColor(0xF0, 0xF0, 0xF0));
     for (int i = 0; i < 3; ++i)
         painter.drawEllipse(QRectF(left + i * (dot + gap), top, dot, dot));
+    // Only the keyboard gives it the focus: the launchers' ring.
+    if (hasFocus())
+        paint_focus_ring(painter, rect());
 }

@@ -191,10 +191,40 @@ void DockReorder::drop(QPoint local)
                               row_end_in(dock.row));
     // Back into the row until it is rebuilt, or for good.
     put_back();
-    if (moved) {
-        dock.config.save_config();
-        // The row is rebuilt once this button's event is over: it is one of
-        // the buttons that go.
-        QTimer::singleShot(0, &dock.window, [show = dock.show_changed_entries] { show(); });
-    }
+    if (moved)
+        save_and_show({});
+}
+
+bool DockReorder::move_by_one(ProgramButton* button, int step, std::function<void()> then)
+{
+    if (moving())
+        return false;
+    const std::vector<ProgramButton*> row = entry_buttons_in(dock.row);
+    const auto found = std::find(row.begin(), row.end(), button);
+    if (found == row.end())
+        return false;
+    const auto index = static_cast<std::size_t>(found - row.begin());
+    const long long target = static_cast<long long>(index) + step;
+    if (target < 0 || target >= static_cast<long long>(row.size()))
+        return false;
+    std::vector<std::size_t> entries;
+    for (const ProgramButton* entry_button : row)
+        entries.push_back(*entry_button->entry_index);
+    // The slots count the row without the moved button, so the place it
+    // goes to is its slot.
+    if (!move_entry_to_slot(dock.config.get_programs(), entries, index, static_cast<int>(target),
+                            row_end_in(dock.row)))
+        return false;
+    save_and_show(std::move(then));
+    return true;
+}
+
+void DockReorder::save_and_show(std::function<void()> then)
+{
+    dock.config.save_config();
+    QTimer::singleShot(0, &dock.window, [show = dock.show_changed_entries, then = std::move(then)] {
+        show();
+        if (then)
+            then();
+    });
 }

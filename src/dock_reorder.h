@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 class ProgramButton;
@@ -32,6 +33,11 @@ public:
     bool moving() const;
     // Puts a lifted button back where it was, saving nothing.
     void cancel();
+    // Moves a launcher one place along the row, `step` -1 to the left or +1
+    // to the right, as a drop of it there does: one save, and the row
+    // rebuilt once the current event is over, then `then` run. False, and
+    // nothing saved, at either end of the row or while a button is lifted.
+    bool move_by_one(ProgramButton* button, int step, std::function<void()> then = {});
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,6 +51,9 @@ private:
     void follow(QPoint position);
     void drop(QPoint position);
     void place_gap(int slot);
+    // After a move: saved, and the row rebuilt once this event is over (its
+    // buttons, the moved one among them, go then).
+    void save_and_show(std::function<void()> then);
 
     QObject* interruptions; // the program-wide watch while a button is lifted
     QPointer<ProgramButton> pressed;

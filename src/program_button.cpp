@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPen>
 #include <QPropertyAnimation>
 
 #include <algorithm>
@@ -54,6 +56,8 @@ QPixmap at_device_size(QPixmap pixmap, QSize device, qreal ratio, Qt::AspectRati
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
+
+constexpr int FOCUS_RING_WIDTH = 2;
 
 QFileIconProvider& shared_icon_provider()
 {
@@ -114,6 +118,16 @@ void open_entry_path(const QString& stored_path)
         print_line(QStringLiteral("Erro ao abrir o programa: ") + error);
 }
 
+void paint_focus_ring(QPainter& painter, const QRect& button)
+{
+    // The dock's accent, rounded like the dock, inside the button's edge.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x00, 0x7A, 0xCC), FOCUS_RING_WIDTH));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = FOCUS_RING_WIDTH / 2.0;
+    painter.drawRoundedRect(QRectF(button).adjusted(inset, inset, -inset, -inset), 6, 6);
+}
+
 ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& path, ConfigManager& config,
                              const std::optional<QString>& icon_path)
     : QPushButton()
@@ -126,6 +140,8 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
         this->icon_path = join_base_path(*icon_path);
 
     if (!path) {
+        // Only a gap between launchers: nothing to reach from the keyboard.
+        setFocusPolicy(Qt::NoFocus);
         setFixedSize(4, config.get_icon_size().height());
         if (this->icon_path)
             setIcon(icon_with_variants(*this->icon_path));
@@ -138,6 +154,9 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
     // for every button at once.
 
     if (path) {
+        // Reached with Tab and the dock's arrow keys; a click never moves the
+        // focus, nor shows a ring.
+        setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
         setToolTip(name);
         connect(this, &QPushButton::clicked, this, &ProgramButton::launch_program);
@@ -255,10 +274,55 @@ void ProgramButton::leaveEvent(QEvent* event)
 
 void ProgramButton::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    paint_icon(painter);
+    if (shows_focus_ring())
+        paint_focus_ring(painter, rect());
+}
+
+bool ProgramButton::shows_focus_ring() const
+{
+    return keyboard_focus && hasFocus();
+}
+
+void ProgramButton::take_keyboard_focus()
+{
+    keyboard_focus = true;
+    setFocus(Qt::TabFocusReason);
+    update();
+}
+
+void ProgramButton::focusInEvent(QFocusEvent* event)
+{
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        keyboard_focus = true;
+        break;
+    case Qt::MouseFocusReason:
+        keyboard_focus = false;
+        break;
+    default:
+        // The window given back its focus, or a menu closed: the ring shows
+        // again only if the keyboard had put the focus here.
+        break;
+    }
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void ProgramButton::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    update();
+}
+
+void ProgramButton::paint_icon(QPainter& painter)
+{
     const QIcon current = icon();
     if (current.isNull())
         return;
-    QPainter painter(this);
     // Pictures are made for the target's device pixels and drawn one to one,
     // so a scaled screen shows them at their logical size and full
     // resolution; every position is worked out in those device pixels.

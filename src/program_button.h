@@ -8,6 +8,7 @@
 #include <optional>
 
 class ConfigManager;
+class QPainter;
 class QPropertyAnimation;
 
 // The buttons' look: transparent, without border or focus outline. The dock
@@ -30,6 +31,10 @@ QRect icon_square(QSize button, int edge, double scale, qreal ratio);
 // otherwise what its path stands for (an application's, a folder's or a
 // file's icon); empty for a separator without a picture.
 QIcon entry_icon(const std::optional<QString>& path, const std::optional<QString>& icon_path);
+
+// The ring a button of the dock shows while the keyboard has put the focus
+// on it, drawn over the button's rectangle.
+void paint_focus_ring(QPainter& painter, const QRect& button);
 
 // Opens an entry's path as a click on its button does, logging a failure.
 void open_entry_path(const QString& path);
@@ -56,6 +61,14 @@ public:
     // The edge the icon is drawn at.
     int icon_edge() const;
 
+    // Whether the focus ring shows: the button has the focus, and it came
+    // from the keyboard.
+    bool shows_focus_ring() const;
+    // Takes the focus as the keyboard gives it, ring and all: also when the
+    // button has it already, or gets it only once shown (a rebuilt row's
+    // buttons are shown by the next turn of the event loop).
+    void take_keyboard_focus();
+
     // The button's size is fixed; no text is measured for it.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -76,10 +89,15 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QIcon resolve_icon();
+    void paint_icon(QPainter& painter);
 
     double icon_scale = 1.0;
     std::optional<int> row_icon_edge; // none: the chosen icon size
+    // How the focus last came: by the keyboard, or otherwise.
+    bool keyboard_focus = false;
 };

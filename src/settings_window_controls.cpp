@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -25,6 +26,9 @@ QSpinBox* make_spinbox(int minimum, int maximum, int value)
 
 QHBoxLayout* row_of(QWidget* first, QWidget* second)
 {
+    // A label names the control beside it for screen readers.
+    if (auto* label = qobject_cast<QLabel*>(first))
+        label->setBuddy(second);
     auto* row = new QHBoxLayout;
     row->addWidget(first);
     row->addWidget(second);

@@ -16,7 +16,8 @@ namespace settings_controls {
 // "<translated text> (<value> px):"
 QString size_label_text(const char* source_text, int value);
 QSpinBox* make_spinbox(int minimum, int maximum, int value);
-// A label (or other widget) and its control, side by side.
+// A label (or other widget) and its control, side by side; a label becomes
+// the control's buddy, which gives the control its accessible name.
 QHBoxLayout* row_of(QWidget* first, QWidget* second);
 // The items' translations, in the given order.
 QComboBox* make_translated_combo(std::initializer_list<const char*> items);

@@ -59,7 +59,10 @@ void SettingsWindow::create_customization_tab()
     background_color_button->setFixedSize(50, 20);
     update_background_color_button();
     connect(background_color_button, &QPushButton::clicked, this, &SettingsWindow::select_background_color);
-    layout->addLayout(row_of(new QLabel(translate(QStringLiteral("Background Color:"))), background_color_button));
+    auto* background_color_label = new QLabel(translate(QStringLiteral("Background Color:")));
+    // A swatch has no text of its own to be read out.
+    background_color_button->setAccessibleName(background_color_label->text());
+    layout->addLayout(row_of(background_color_label, background_color_button));
 
     radio_color = new QRadioButton(translate(QStringLiteral("Background Color")));
     radio_image = new QRadioButton(translate(QStringLiteral("Background Image")));
@@ -80,7 +83,9 @@ void SettingsWindow::create_customization_tab()
     border_color_button->setFixedSize(50, 20);
     update_border_color_button();
     connect(border_color_button, &QPushButton::clicked, this, &SettingsWindow::select_border_color);
-    layout->addLayout(row_of(new QLabel(translate(QStringLiteral("Border Color:"))), border_color_button));
+    auto* border_color_label = new QLabel(translate(QStringLiteral("Border Color:")));
+    border_color_button->setAccessibleName(border_color_label->text());
+    layout->addLayout(row_of(border_color_label, border_color_button));
 
     hover_effect_combo = make_translated_combo({"Darken", "Enlarge", "Shrink"});
     const QString effect = config.get_hover_effect();
@@ -96,11 +101,14 @@ void SettingsWindow::create_customization_tab()
 void SettingsWindow::update_background_color_button()
 {
     background_color_button->setStyleSheet(swatch_style(config.get_background_color()));
+    // What the swatch shows, for those who cannot see it.
+    background_color_button->setAccessibleDescription(config.get_background_color());
 }
 
 void SettingsWindow::update_border_color_button()
 {
     border_color_button->setStyleSheet(swatch_style(config.get_border_color()));
+    border_color_button->setAccessibleDescription(config.get_border_color());
 }
 
 void SettingsWindow::transparency_changed(int value)

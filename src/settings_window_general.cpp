@@ -60,9 +60,11 @@ QString credits_text()
 void SettingsWindow::create_general_tab()
 {
     auto* layout = new QVBoxLayout;
-    layout->addWidget(new QLabel(translate(QStringLiteral("Language:"))));
+    auto* language_label = new QLabel(translate(QStringLiteral("Language:")));
+    layout->addWidget(language_label);
 
     language_combo = new QComboBox;
+    language_label->setBuddy(language_combo);
     for (const LanguageName& language : LANGUAGE_MAP)
         language_combo->addItem(QString::fromUtf8(language.display_name));
     language_combo->setCurrentText(config.get_language());

@@ -5,6 +5,7 @@
 #include "change_separator_icon_dialog.h"
 #include "dock.h"
 #include "dock_entries.h"
+#include "row_move_keys.h"
 #include "settings_window_controls.h"
 #include "translator.h"
 
@@ -37,29 +38,27 @@ void SettingsWindow::create_icons_tab()
     auto* layout = new QVBoxLayout;
 
     const int icon_size = config.get_icon_size().width();
-    auto* icon_size_row = new QHBoxLayout;
     icon_size_label = new QLabel(size_label_text("Icon Size", icon_size));
     icon_size_slider = make_slider(5, 32, icon_size);
     connect(icon_size_slider, &QSlider::valueChanged, this, &SettingsWindow::icon_size_changed);
-    icon_size_row->addWidget(icon_size_label);
-    icon_size_row->addWidget(icon_size_slider);
-    layout->addLayout(icon_size_row);
+    layout->addLayout(row_of(icon_size_label, icon_size_slider));
 
     const int spacing = config.get_spacing();
-    auto* spacing_row = new QHBoxLayout;
     spacing_label = new QLabel(size_label_text("Spacing Between Icons", spacing));
     spacing_slider = make_slider(0, 50, spacing);
     connect(spacing_slider, &QSlider::valueChanged, this, &SettingsWindow::spacing_changed);
-    spacing_row->addWidget(spacing_label);
-    spacing_row->addWidget(spacing_slider);
-    layout->addLayout(spacing_row);
+    layout->addLayout(row_of(spacing_label, spacing_slider));
 
     layout->addWidget(
         new QLabel(translate(QStringLiteral("Drag the items below to rearrange the order of the programs in the Dock:"))));
 
     program_list = new QListWidget;
+    // The text above it speaks of dragging; a screen reader needs what it holds.
+    program_list->setAccessibleName(translate(QStringLiteral("Dock Items")));
     program_list->setDragDropMode(QAbstractItemView::InternalMove);
     connect(program_list->model(), &QAbstractItemModel::rowsMoved, this, &SettingsWindow::program_order_changed);
+    // Alt+Up and Alt+Down: the drag's move, from the keyboard.
+    new RowMoveKeys(*program_list);
     load_programs();
     layout->addWidget(program_list);
 
@@ -82,6 +81,9 @@ void SettingsWindow::create_icons_tab()
 void SettingsWindow::load_programs()
 {
     program_list->clear();
+    // Buttons made after the window would come last in its tab order; each
+    // is put back right after the list, below the rows before it.
+    QWidget* previous_in_tab_order = program_list;
     for (const ordered_json& entry : config.get_programs()) {
         auto* item = new QListWidgetItem;
         item->setData(Qt::UserRole, QVariant::fromValue(entry));
@@ -97,6 +99,8 @@ void SettingsWindow::load_programs()
             item->setSizeHint(row->sizeHint());
             program_list->addItem(item);
             program_list->setItemWidget(item, row);
+            QWidget::setTabOrder(previous_in_tab_order, change_icon);
+            previous_in_tab_order = change_icon;
         } else {
             item->setText(text_member(entry, "name"));
             program_list->addItem(item);

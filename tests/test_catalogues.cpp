@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 78> SOURCE_TEXTS = {
+const std::array<const char*, 84> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -48,6 +48,8 @@ const std::array<const char*, 78> SOURCE_TEXTS = {
     "Remove from Dock", "Dock Settings…", "Quit",
     // The button of the entries a long row leaves out
     "More launchers",
+    // What a screen reader says of the dock and the Icons list
+    "Program, %1", "Folder, %1", "Windows module", "Dock Settings", "Opens the settings window", "Dock Items",
 };
 
 // Stored in English: the shown name goes back through un_translate.
@@ -192,6 +194,8 @@ void TestCatalogues::translations_fit_their_place()
         // completes with " (value px):" must not end with one already.
         const bool ends_with_colon = shown.endsWith(QLatin1Char(':')) || shown.endsWith(QChar(0xFF1A));
         QVERIFY2(ends_with_colon == text.endsWith(QLatin1Char(':')), qPrintable(context));
+        // A template keeps the one place its value goes into.
+        QVERIFY2(shown.count(QStringLiteral("%1")) == text.count(QStringLiteral("%1")), qPrintable(context));
         // "(not connected)" follows a screen's name: it keeps its brackets.
         if (text.startsWith(QLatin1Char('(')))
             QVERIFY2(shown.startsWith(QLatin1Char('(')) && shown.endsWith(QLatin1Char(')')), qPrintable(context));

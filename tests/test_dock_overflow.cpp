@@ -50,6 +50,7 @@ private slots:
     void the_overflow_menu_lists_and_starts_the_rest();
     void a_drop_on_the_overflow_button_appends();
     void the_row_follows_its_anchor_margin_and_grows_back();
+    void the_keyboard_reaches_the_overflow_button();
 
 private:
     DockOverflowButton* overflow_button() const;
@@ -234,6 +235,45 @@ void TestDockOverflow::the_row_follows_its_anchor_margin_and_grows_back()
     QCOMPARE(dock->entry_buttons().front()->iconSize(), QSize(32, 32));
     QCOMPARE(dock->width(), 582);
     QVERIFY(!overflow_button());
+}
+
+void TestDockOverflow::the_keyboard_reaches_the_overflow_button()
+{
+    const std::string text =
+        R"({"icon_size": 32, "spacing": 10, "programs": [)" + programs_json(40, "/bin/true") + "]}";
+    home->write_config(QByteArray::fromStdString(text));
+    dock = std::make_unique<Dock>();
+    dock->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dock.get()));
+    DockOverflowButton* overflow = overflow_button();
+    QVERIFY(overflow);
+
+    // From the last launcher, Right goes to the overflow button, then to
+    // the settings button; Left comes back, and Return opens its menu.
+    std::vector<ProgramButton*> launchers = dock->entry_buttons();
+    launchers.back()->take_keyboard_focus();
+    QTest::keyClick(launchers.back(), Qt::Key_Right);
+    QVERIFY(overflow->hasFocus());
+    QTest::keyClick(overflow, Qt::Key_Right);
+    QVERIFY(settings_button_in(*dock->layout)->hasFocus());
+    QTest::keyClick(settings_button_in(*dock->layout), Qt::Key_Left);
+    QVERIFY(overflow->hasFocus());
+    QTest::keyClick(overflow, Qt::Key_Return);
+    QMenu* opened = nullptr;
+    QTRY_VERIFY((opened = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+    QCOMPARE(opened->actions().size(), 12);
+    opened->close();
+
+    // Ctrl+Right on the last launcher but one keeps it on the dock, before
+    // the entries behind the overflow button; one save.
+    ConfigWrites writes(home->config_folder());
+    launchers = dock->entry_buttons();
+    ProgramButton* moved = launchers[launchers.size() - 2];
+    moved->take_keyboard_focus();
+    QTest::keyClick(moved, Qt::Key_Right, Qt::ControlModifier);
+    QTRY_COMPARE(dock->entry_buttons().back()->name, QStringLiteral("P26"));
+    QCOMPARE(dock->config->get_programs()[28]["name"].get<std::string>(), std::string("P28"));
+    QCOMPARE(writes.count(), 1);
 }
 
 QTEST_MAIN(TestDockOverflow)
