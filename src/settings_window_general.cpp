@@ -2,6 +2,8 @@
 
 #include "autostart.h"
 #include "base_path.h"
+#include "dock.h"
+#include "dock_focus_key.h"
 #include "picture_variants.h"
 #include "shortcut_field.h"
 #include "translator.h"
@@ -85,6 +87,7 @@ void SettingsWindow::create_general_tab()
     shortcut_label->setBuddy(focus_shortcut_field->edit);
     // Qt reads a buddy's text only for its own input widgets, not for this one.
     focus_shortcut_field->edit->setAccessibleName(shortcut_label->text());
+    focus_shortcut_field->show_taken(dock.focus_key && dock.focus_key->taken());
     connect(focus_shortcut_field, &ShortcutField::shortcut_changed, this, &SettingsWindow::focus_shortcut_changed);
     layout->addWidget(focus_shortcut_field);
 
@@ -134,6 +137,10 @@ void SettingsWindow::start_at_login_changed(bool checked)
 void SettingsWindow::focus_shortcut_changed(const QString& portable_text)
 {
     config.set_focus_shortcut(portable_text);
+    if (dock.focus_key) {
+        dock.focus_key->apply_setting();
+        focus_shortcut_field->show_taken(dock.focus_key->taken());
+    }
     config.save_config();
 }
 
