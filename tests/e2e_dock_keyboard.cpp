@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #ifdef ZORVANE_X11
 #include "global_shortcut_x11.h"
 #include "hand_written_config.h"
+#include "helper_window.h"
 #include "support.h"
 #include "x11_session.h"
 
@@ -48,6 +50,7 @@ private slots:
 
     void key_focuses_the_first_launcher_and_the_row_keys_work();
     void escape_lets_go_and_the_dock_goes_back_under();
+    void escape_gives_the_focus_back();
     void key_held_by_another_program_is_told();
 
 private:
@@ -56,6 +59,8 @@ private:
     QString write_script(const QString& name, const QString& target);
     QStringList states(quint32 window) const;
     bool press(const QString& keys) const { return tools.type_keys({keys}); }
+    // The settings window opened from the dock, on its General tab.
+    QImage general_tab(quint32 dock_window);
 
     QString marker_a;
     QString marker_b;
@@ -155,6 +160,42 @@ void DockKeyboardOnX11::escape_lets_go_and_the_dock_goes_back_under()
         QFile::copy(home->filePath(QStringLiteral("focused.png")), qEnvironmentVariable("ZORVANE_KEEP_SCREENSHOTS"));
 }
 
+void DockKeyboardOnX11::escape_gives_the_focus_back()
+{
+    const quint32 window = start_dock();
+    QVERIFY(window);
+    HelperWindow user_window;
+    QVERIFY(user_window.open(tools.display));
+    QVERIFY(tools.activate(user_window.window));
+
+    QVERIFY(press(KEY));
+    QTRY_COMPARE_WITH_TIMEOUT(tools.active_window(), window, START_TIMEOUT_MS);
+    QVERIFY(press(QStringLiteral("Escape")));
+    QTRY_COMPARE_WITH_TIMEOUT(tools.active_window(), quint32(user_window.window), START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(states(window).contains(QStringLiteral("BELOW")), START_TIMEOUT_MS);
+}
+
+QImage DockKeyboardOnX11::general_tab(quint32 dock_window)
+{
+    const QRect dock_area = tools.view_of(dock_window).geometry;
+    const QPoint gear = settings_button_centre(dock_area);
+    if (!tools.click_at(gear.x(), gear.y()))
+        return {};
+    quint32 settings = 0;
+    if (!QTest::qWaitFor(
+            [&] {
+                settings = tools.managed_window_of(dock->pid(), QStringLiteral("Ostrel Zorvane - Dock Settings"));
+                return settings && tools.view_of(settings).viewable;
+            },
+            START_TIMEOUT_MS)
+        || !tools.activate(settings))
+        return {};
+    for (int tab = 0; tab < 3; ++tab)
+        press(QStringLiteral("ctrl+Tab"));
+    QTest::qWait(500); // drawn
+    return grab(tools.display, tools.view_of(settings).geometry);
+}
+
 void DockKeyboardOnX11::key_held_by_another_program_is_told()
 {
     // Another X client takes Super+Shift+Z first.
@@ -174,7 +215,26 @@ void DockKeyboardOnX11::key_held_by_another_program_is_told()
     QTest::qWait(500);
     QVERIFY(tools.active_window() != window);
     QVERIFY(states(window).contains(QStringLiteral("BELOW")));
+
+    // The General tab says so under the field: the same tab of a dock that
+    // has the key shows no such line.
+    const QImage told = general_tab(window);
+    QVERIFY(!told.isNull());
+    told.save(home->filePath(QStringLiteral("taken.png")));
+    if (qEnvironmentVariableIsSet("ZORVANE_KEEP_SCREENSHOTS"))
+        told.save(qEnvironmentVariable("ZORVANE_KEEP_SCREENSHOTS") + QStringLiteral(".taken.png"));
+    end_test();
     xcb_disconnect(other);
+
+    QVERIFY(make_home());
+    const quint32 second = start_dock();
+    QVERIFY(second);
+    QVERIFY(dock->output_lines().filter(QStringLiteral("atalho")).isEmpty());
+    const QImage untold = general_tab(second);
+    QVERIFY(!untold.isNull());
+    if (qEnvironmentVariableIsSet("ZORVANE_KEEP_SCREENSHOTS"))
+        untold.save(qEnvironmentVariable("ZORVANE_KEEP_SCREENSHOTS") + QStringLiteral(".held.png"));
+    QVERIFY(told != untold);
 }
 
 #else // ZORVANE_X11
