@@ -33,7 +33,6 @@ bool DockFocusKey::apply_setting()
     if (taken())
         print_line(QStringLiteral("[WARNING] O atalho %1 já está em uso por outro programa.")
                        .arg(shortcut.key().toString(QKeySequence::PortableText)));
-    emit state_changed();
     return !taken();
 }
 

@@ -32,10 +32,6 @@ public:
 
     GlobalShortcut shortcut;
 
-signals:
-    // The key was taken, or let go of, or could not be had.
-    void state_changed();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
