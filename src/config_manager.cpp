@@ -485,3 +485,15 @@ QString ConfigManager::get_hide_mode() const
 }
 
 void ConfigManager::set_hide_mode(const QString& mode) { config["hide_mode"] = mode.toStdString(); }
+
+const char* const DEFAULT_FOCUS_SHORTCUT = "Meta+Shift+Z";
+
+QString ConfigManager::get_focus_shortcut() const
+{
+    return text_value("focus_shortcut", QString::fromLatin1(DEFAULT_FOCUS_SHORTCUT));
+}
+
+void ConfigManager::set_focus_shortcut(const QString& shortcut)
+{
+    config["focus_shortcut"] = shortcut.toStdString();
+}

@@ -91,6 +91,11 @@ public:
     // Written only once the user chooses.
     QString get_hide_mode() const;
     void set_hide_mode(const QString& mode);
+    // The global key that puts the keyboard focus on the dock, in Qt's
+    // portable text form; "" turns it off. DEFAULT_FOCUS_SHORTCUT when
+    // absent: written only once the user changes it.
+    QString get_focus_shortcut() const;
+    void set_focus_shortcut(const QString& shortcut);
 
     QString config_folder;
     QString config_file;
@@ -155,6 +160,9 @@ private:
 
     ordered_json unstored_programs;
 };
+
+// Win+Shift+Z on Windows, Super+Shift+Z on X11.
+extern const char* const DEFAULT_FOCUS_SHORTCUT;
 
 // The built-in settings of a first start, in the order they are written.
 ordered_json make_default_config();

@@ -5,6 +5,7 @@
 #include "dock_accessibility.h"
 #include "dock_drop.h"
 #include "dock_entries.h"
+#include "dock_focus_key.h"
 #include "dock_hider.h"
 #include "dock_keyboard.h"
 #include "dock_menu.h"
@@ -85,6 +86,8 @@ Dock::Dock()
                                    || (settings_window && settings_window->isVisible()) || isActiveWindow();
                            }},
                           *config);
+    focus_key = new DockFocusKey(host(), *hider);
+    focus_key->apply_setting();
 }
 
 Dock::~Dock() = default;
@@ -209,6 +212,7 @@ void Dock::config_reloaded()
     update_ui();
     update();
     update_always_on_top();
+    focus_key->apply_setting();
     if (settings_window && settings_window->isVisible())
         settings_window->reload_tabs();
 }

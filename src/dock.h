@@ -12,6 +12,7 @@
 
 class ConfigWatcher;
 class DockDropTarget;
+class DockFocusKey;
 class DockHider;
 class DockKeyboard;
 class DockReorder;
@@ -63,6 +64,8 @@ public:
     ConfigWatcher* config_watcher = nullptr;
     // Out of the way as the Hide setting says, never above a full-screen program.
     DockHider* hider = nullptr;
+    // The key that reaches the dock from anywhere.
+    DockFocusKey* focus_key = nullptr;
     // The row as it fits its screen, worked out when the row is built.
     RowFit row_fit;
 

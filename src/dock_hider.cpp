@@ -147,6 +147,28 @@ void DockHider::restack()
     apply_layer(layer_overridden);
 }
 
+void DockHider::reveal_for_keyboard()
+{
+    for_keyboard = true;
+    leave_timer.stop();
+    rest_timer.stop();
+    if (state == Visibility::hidden || state == Visibility::hiding)
+        show_dock(false);
+    else
+        apply_layer(true);
+}
+
+void DockHider::keyboard_released()
+{
+    if (!for_keyboard)
+        return;
+    for_keyboard = false;
+    apply_layer(true);
+    if (hiding_wanted() && (state == Visibility::shown || state == Visibility::showing) && !pointer_on_dock()
+        && !pointer_in_zone)
+        start_leave_timer();
+}
+
 void DockHider::refresh()
 {
     QScreen* now = host.screen ? host.screen() : nullptr;
@@ -321,6 +343,9 @@ WindowLayer DockHider::natural_layer() const
 
 WindowLayer DockHider::wanted_layer() const
 {
+    // Asked for by the user: above whatever lies on the screen.
+    if (for_keyboard)
+        return WindowLayer::above;
     if (full_screen)
         return WindowLayer::below;
     if (shown_for_pointer)

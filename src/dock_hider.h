@@ -86,6 +86,13 @@ public:
     // Its place among the windows was changed by others (its menu took the
     // foreground): back to the layer hiding wants, where hiding wants one.
     void restack();
+    // The key that reaches the dock: in sight at once and above every other
+    // window, a full-screen one too, until the keyboard lets go of it.
+    void reveal_for_keyboard();
+    // The keyboard has let go: back to the layer hiding wants, and out of
+    // sight again as the mode says.
+    void keyboard_released();
+    bool raised_for_keyboard() const { return for_keyboard; }
 
     enum class Visibility
     {
@@ -152,6 +159,7 @@ private:
     bool pointer_in_zone = false;
     bool layer_overridden = false; // set by the hider rather than by the dock's own flags
     bool showing_it_myself = false;
+    bool for_keyboard = false;
     // Installed on the application while something keeps the dock in sight.
     std::unique_ptr<QObject> holding;
     bool recheck_queued = false;

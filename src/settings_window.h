@@ -16,6 +16,7 @@ class QListWidgetItem;
 class QSlider;
 class QTabWidget;
 class ScreenCombo;
+class ShortcutField;
 
 Q_DECLARE_METATYPE(ordered_json)
 
@@ -79,6 +80,7 @@ public:
     // General tab (settings_window_general.cpp); the restart in settings_window.cpp
     void language_changed(const QString& text);
     void start_at_login_changed(bool checked);
+    void focus_shortcut_changed(const QString& portable_text);
     void show_acknowledgements();
     void reload_ui();
 
@@ -121,6 +123,7 @@ public:
 
     QComboBox* language_combo = nullptr;
     QCheckBox* start_at_login_checkbox = nullptr;
+    ShortcutField* focus_shortcut_field = nullptr;
 
 private:
     void build_tabs();

@@ -2,12 +2,16 @@
 
 #include "autostart.h"
 #include "base_path.h"
+#include "dock.h"
+#include "dock_focus_key.h"
 #include "picture_variants.h"
+#include "shortcut_field.h"
 #include "translator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeySequenceEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -77,6 +81,16 @@ void SettingsWindow::create_general_tab()
     connect(start_at_login_checkbox, &QCheckBox::toggled, this, &SettingsWindow::start_at_login_changed);
     layout->addWidget(start_at_login_checkbox);
 
+    auto* shortcut_label = new QLabel(translate(QStringLiteral("Shortcut to the dock:")));
+    layout->addWidget(shortcut_label);
+    focus_shortcut_field = new ShortcutField(config.get_focus_shortcut());
+    shortcut_label->setBuddy(focus_shortcut_field->edit);
+    // Qt reads a buddy's text only for its own input widgets, not for this one.
+    focus_shortcut_field->edit->setAccessibleName(shortcut_label->text());
+    focus_shortcut_field->show_taken(dock.focus_key && dock.focus_key->taken());
+    connect(focus_shortcut_field, &ShortcutField::shortcut_changed, this, &SettingsWindow::focus_shortcut_changed);
+    layout->addWidget(focus_shortcut_field);
+
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -118,6 +132,16 @@ void SettingsWindow::start_at_login_changed(bool checked)
     // Failed (and logged): the box goes back to what is really there.
     const QSignalBlocker blocker(start_at_login_checkbox);
     start_at_login_checkbox->setChecked(is_autostart_enabled());
+}
+
+void SettingsWindow::focus_shortcut_changed(const QString& portable_text)
+{
+    config.set_focus_shortcut(portable_text);
+    if (dock.focus_key) {
+        dock.focus_key->apply_setting();
+        focus_shortcut_field->show_taken(dock.focus_key->taken());
+    }
+    config.save_config();
 }
 
 void SettingsWindow::show_acknowledgements()

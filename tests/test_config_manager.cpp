@@ -65,6 +65,7 @@ private slots:
     void huge_icon_size_gives_the_largest_button();
     void only_some_setters_save_at_once_data();
     void only_some_setters_save_at_once();
+    void focus_shortcut_defaults_until_changed_and_off_is_kept();
     void non_ascii_text_is_escaped();
     void windows_line_breaks();
     void remove_program_removes_the_named_element();
@@ -201,6 +202,7 @@ void TestConfigManager::only_some_setters_save_at_once_data()
     QTest::newRow("always_on_top") << "always_on_top" << true;
     QTest::newRow("language") << "language" << true;
     QTest::newRow("hide_mode") << "hide_mode" << false;
+    QTest::newRow("focus_shortcut") << "focus_shortcut" << false;
 }
 
 void TestConfigManager::only_some_setters_save_at_once()
@@ -219,12 +221,37 @@ void TestConfigManager::only_some_setters_save_at_once()
         store.set_always_on_top(true);
     else if (key == QLatin1String("hide_mode"))
         store.set_hide_mode(QStringLiteral("auto"));
+    else if (key == QLatin1String("focus_shortcut"))
+        store.set_focus_shortcut(QStringLiteral("Ctrl+Alt+D"));
     else
         store.set_language(QStringLiteral("Español"));
 
     const QByteArray on_disk = TempHome::read_file(home.config_file());
     QCOMPARE(on_disk == DEFAULT_FILE, !saves);
     QVERIFY(store.config[key.toStdString()] != make_default_config()[key.toStdString()]);
+}
+
+void TestConfigManager::focus_shortcut_defaults_until_changed_and_off_is_kept()
+{
+    TempHome home;
+    home.write_config(R"({"spacing": 4})");
+    {
+        ConfigManager store;
+        QCOMPARE(store.get_focus_shortcut(), QStringLiteral("Meta+Shift+Z"));
+        // A save for another reason does not write the default in.
+        store.save_config();
+        QCOMPARE(TempHome::read_file(home.config_file()), written_text("{\n    \"spacing\": 4\n}"));
+        // Off is the empty text, which is not the same as absent.
+        store.set_focus_shortcut(QString());
+        QCOMPARE(store.get_focus_shortcut(), QString());
+        store.save_config();
+        QCOMPARE(TempHome::read_file(home.config_file()),
+                 written_text("{\n    \"spacing\": 4,\n    \"focus_shortcut\": \"\"\n}"));
+    }
+    ConfigManager reread;
+    QCOMPARE(reread.get_focus_shortcut(), QString());
+    reread.set_focus_shortcut(QStringLiteral("Ctrl+Alt+F12"));
+    QCOMPARE(reread.get_focus_shortcut(), QStringLiteral("Ctrl+Alt+F12"));
 }
 
 void TestConfigManager::non_ascii_text_is_escaped()
@@ -286,7 +313,8 @@ void TestConfigManager::wrong_typed_values_read_as_fallbacks_data()
     QTest::newRow("texts for numbers and flags")
         << QByteArray(R"({"icon_size": "big", "spacing": [], "always_on_top": "yes", "transparency": null})");
     QTest::newRow("numbers for texts")
-        << QByteArray(R"({"horizontal_position": 3, "hover_effect": {}, "language": 7, "hide_mode": 2})");
+        << QByteArray(R"({"horizontal_position": 3, "hover_effect": {}, "language": 7, "hide_mode": 2, )"
+                      R"("focus_shortcut": false})");
     QTest::newRow("fractions and huge numbers")
         << QByteArray(R"({"icon_size": 12.5, "spacing": 99999999999, "margin_left": -99999999999})");
     QTest::newRow("programs not a list") << QByteArray(R"({"programs": 5})");
@@ -309,6 +337,7 @@ void TestConfigManager::wrong_typed_values_read_as_fallbacks()
     QCOMPARE(store.get_hover_effect(), QStringLiteral("darken"));
     QCOMPARE(store.get_language(), QStringLiteral("English"));
     QCOMPARE(store.get_hide_mode(), QStringLiteral("never"));
+    QCOMPARE(store.get_focus_shortcut(), QStringLiteral("Meta+Shift+Z"));
     QVERIFY(store.get_programs().is_array() && store.get_programs().empty());
     // Reading never repairs the file behind the user's back.
     QCOMPARE(TempHome::read_file(home.config_file()), content);

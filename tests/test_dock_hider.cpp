@@ -83,6 +83,8 @@ struct Config
 
 } // namespace
 
+Q_DECLARE_METATYPE(WindowLayer)
+
 class TestDockHider : public QObject
 {
     Q_OBJECT
@@ -103,6 +105,8 @@ private slots:
     void never_over_a_full_screen_program_data();
     void never_over_a_full_screen_program();
     void overlap_mode_follows_the_windows();
+    void the_key_brings_it_above_everything_for_the_time_data();
+    void the_key_brings_it_above_everything_for_the_time();
     void a_change_of_settings_shows_it_at_once_data();
     void a_change_of_settings_shows_it_at_once();
     void the_centre_never_hides();
@@ -439,6 +443,61 @@ void TestDockHider::overlap_mode_follows_the_windows()
     QCOMPARE(layers.last(), WindowLayer::below);
     QTest::qWait(DockHider::LEAVE_MS + DockHider::HIDE_MS + 300);
     QVERIFY(shown());
+}
+
+void TestDockHider::the_key_brings_it_above_everything_for_the_time_data()
+{
+    QTest::addColumn<QString>("hide_mode");
+    QTest::addColumn<bool>("keep_above");
+    QTest::addColumn<bool>("full_screen");
+    QTest::addColumn<WindowLayer>("afterwards");
+    QTest::newRow("never hides") << "never" << false << false << WindowLayer::below;
+    QTest::newRow("hidden automatically") << "auto" << false << false << WindowLayer::below;
+    QTest::newRow("kept above, under a full-screen program") << "never" << true << true << WindowLayer::below;
+    QTest::newRow("hidden, a full-screen program active") << "auto" << false << true << WindowLayer::below;
+    QTest::newRow("kept above") << "auto" << true << false << WindowLayer::above;
+}
+
+void TestDockHider::the_key_brings_it_above_everything_for_the_time()
+{
+    QFETCH(QString, hide_mode);
+    QFETCH(bool, keep_above);
+    QFETCH(bool, full_screen);
+    QFETCH(WindowLayer, afterwards);
+    start(Config{.hide_mode = hide_mode, .keep_above = keep_above});
+    const bool hides = hide_mode != QLatin1String("never");
+    if (hides)
+        QTRY_VERIFY_WITH_TIMEOUT(hidden(), SETTLE_MS);
+    if (full_screen) {
+        QVERIFY(watch);
+        watch->set(true, false);
+        QTest::qWait(100);
+    }
+
+    // The key: in sight at once, above everything, and it stays while the
+    // focus is on it (the dock is busy), whatever the other windows do.
+    layers.clear();
+    busy = true;
+    hider->reveal_for_keyboard();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), SETTLE_MS);
+    QCOMPARE(dock->pos(), shown_place());
+    QVERIFY(!layers.isEmpty());
+    QCOMPARE(layers.last(), WindowLayer::above);
+    if (watch)
+        watch->set(full_screen, false);
+    QTest::qWait(DockHider::LEAVE_MS + DockHider::HIDE_MS + 300);
+    QVERIFY(shown());
+    QCOMPARE(layers.last(), WindowLayer::above);
+
+    // The focus has gone: back under, and out of sight where it hides.
+    busy = false;
+    hider->keyboard_released();
+    QCOMPARE(layers.last(), afterwards);
+    QVERIFY(!hider->raised_for_keyboard());
+    if (hides)
+        QTRY_VERIFY_WITH_TIMEOUT(hidden(), SETTLE_MS);
+    else
+        QVERIFY(shown());
 }
 
 void TestDockHider::a_change_of_settings_shows_it_at_once_data()

@@ -10,6 +10,7 @@
 #include "settings_window.h"
 #include "modal_answer.h"
 #include "screen_combo.h"
+#include "shortcut_field.h"
 #include "settings_fixture.h"
 #include "support.h"
 #include "translator.h"
@@ -18,6 +19,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeySequenceEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -156,6 +158,12 @@ private slots:
     void acknowledgements_text_is_untranslated();
     void logo_from_the_assets_data();
     void logo_from_the_assets();
+    void shortcut_field_shows_the_stored_key_data();
+    void shortcut_field_shows_the_stored_key();
+    void pressing_a_key_stores_its_first_chord();
+    void turning_the_key_off_stores_an_empty_text_data();
+    void turning_the_key_off_stores_an_empty_text();
+    void leaving_without_a_key_keeps_it();
 
 private:
     ordered_json stored() const { return ordered_json::parse(config_bytes().toStdString()); }
@@ -842,15 +850,20 @@ void TestSettingsTabs::about_area_in_the_active_language()
     QCoreApplication::processEvents();
 
     QLayout* layout = window.general_tab->layout();
-    QCOMPARE(layout->count(), 12);
+    QCOMPARE(layout->count(), 14);
     QCOMPARE(layout->itemAt(1)->widget(), window.language_combo);
     QCOMPARE(layout->itemAt(2)->widget(), window.start_at_login_checkbox);
-    auto* divider = qobject_cast<QFrame*>(layout->itemAt(3)->widget());
+    // The key that reaches the dock, with its label, before the divider.
+    auto* shortcut_label = qobject_cast<QLabel*>(layout->itemAt(3)->widget());
+    QVERIFY(shortcut_label);
+    QCOMPARE(shortcut_label->buddy(), window.focus_shortcut_field->edit);
+    QCOMPARE(layout->itemAt(4)->widget(), window.focus_shortcut_field);
+    auto* divider = qobject_cast<QFrame*>(layout->itemAt(5)->widget());
     QVERIFY(divider && !qobject_cast<QLabel*>(divider));
     QCOMPARE(divider->frameShape(), QFrame::HLine);
     QCOMPARE(divider->frameShadow(), QFrame::Sunken);
 
-    const int label_rows[] = {0, 4, 5, 6, 7, 8, 9, 10};
+    const int label_rows[] = {0, 6, 7, 8, 9, 10, 11, 12};
     for (int i = 0; i < 8; ++i) {
         auto* label = qobject_cast<QLabel*>(layout->itemAt(label_rows[i])->widget());
         QVERIFY2(label, qPrintable(QStringLiteral("row %1").arg(label_rows[i])));
@@ -858,12 +871,12 @@ void TestSettingsTabs::about_area_in_the_active_language()
         // Only the language label keeps the default alignment.
         QCOMPARE(label->alignment() == Qt::AlignCenter, label_rows[i] != 0);
     }
-    auto* address = qobject_cast<QLabel*>(layout->itemAt(8)->widget());
+    auto* address = qobject_cast<QLabel*>(layout->itemAt(10)->widget());
     QCOMPARE(address->textFormat() == Qt::RichText, false);
     QVERIFY(!Qt::mightBeRichText(address->text()));
     QVERIFY(!address->text().contains(QStringLiteral("://")));
 
-    auto* acknowledgements = qobject_cast<QPushButton*>(layout->itemAt(11)->widget());
+    auto* acknowledgements = qobject_cast<QPushButton*>(layout->itemAt(13)->widget());
     QVERIFY(acknowledgements);
     QCOMPARE(acknowledgements->text(), texts[8]);
     QCOMPARE(acknowledgements->width(), layout->contentsRect().width()); // as wide as the tab
@@ -939,7 +952,7 @@ void TestSettingsTabs::logo_from_the_assets()
     if (present)
         QVERIFY(write_png(base->filePath(QStringLiteral("assets/ostrel/logo_text.png")), QSize(120, 40), Qt::darkCyan));
     SettingsWindow& window = open_window();
-    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(5)->widget());
+    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(7)->widget());
     QVERIFY(logo);
     QCOMPARE(logo->alignment(), Qt::Alignment(Qt::AlignCenter));
     QCOMPARE(logo->pixmap().isNull(), !present);
@@ -949,4 +962,131 @@ void TestSettingsTabs::logo_from_the_assets()
 }
 
 QTEST_MAIN(TestSettingsTabs)
+void TestSettingsTabs::shortcut_field_shows_the_stored_key_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QKeySequence>("shown");
+
+    const QKeySequence super_shift_z(Qt::META | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("absent: the default") << QByteArray(R"({"icon_size": 32})") << super_shift_z;
+    QTest::newRow("off") << QByteArray(R"({"focus_shortcut": ""})") << QKeySequence();
+    QTest::newRow("chosen") << QByteArray(R"({"focus_shortcut": "Ctrl+Alt+F12"})")
+                            << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F12);
+    QTest::newRow("not a text") << QByteArray(R"({"focus_shortcut": 7})") << super_shift_z;
+}
+
+void TestSettingsTabs::shortcut_field_shows_the_stored_key()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QKeySequence, shown);
+    home->write_config(file);
+    ConfigWrites writes(home->config_folder());
+    SettingsWindow& window = open_window();
+    ShortcutField* field = window.focus_shortcut_field;
+
+    QCOMPARE(field->edit->keySequence(), shown);
+    QStringList names; // of the labels that name the edit
+    for (QLabel* label : window.general_tab->findChildren<QLabel*>()) {
+        if (label->buddy() == field->edit)
+            names << label->text();
+    }
+    QCOMPARE(names, QStringList{QStringLiteral("Shortcut to the dock:")});
+    QCOMPARE(field->off_button->text(), QStringLiteral("Turn off"));
+    QVERIFY(field->status_label->isHidden());
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(config_bytes(), file);
+}
+
+void TestSettingsTabs::pressing_a_key_stores_its_first_chord()
+{
+    home->write_config(R"({"icon_size": 32, "programs": []})");
+    ConfigWrites writes(home->config_folder());
+    SettingsWindow& window = open_window();
+    QKeySequenceEdit* edit = window.focus_shortcut_field->edit;
+
+    // Two chords in one go, as the edit records them: only the first is kept.
+    QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    QTRY_COMPARE(writes.count(), 1);
+    QCOMPARE(edit->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+    QCOMPARE(config_bytes(), written_text("{\n    \"icon_size\": 32,\n    \"programs\": [],\n"
+                                          "    \"focus_shortcut\": \"Ctrl+Alt+D\"\n}"));
+    QCOMPARE(dock->config->get_focus_shortcut(), QStringLiteral("Ctrl+Alt+D"));
+
+    // The same key again is no change; leaving the field is none either.
+    QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    QTRY_VERIFY(edit->keySequence() == QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+    QTest::qWait(1200); // the edit ends a recording a second after the last key
+    window.language_combo->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(writes.count(), 1);
+
+    // A key with Super, written in Qt's portable form.
+    QTest::keyClick(edit, Qt::Key_F9, Qt::MetaModifier);
+    QTRY_COMPARE(writes.count(), 2);
+    QCOMPARE(QKeySequence::fromString(dock->config->get_focus_shortcut(), QKeySequence::PortableText),
+             QKeySequence(Qt::META | Qt::Key_F9));
+}
+
+void TestSettingsTabs::turning_the_key_off_stores_an_empty_text_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("button") << "button";
+    QTest::newRow("Backspace") << "Backspace";
+    QTest::newRow("Delete") << "Delete";
+}
+
+void TestSettingsTabs::turning_the_key_off_stores_an_empty_text()
+{
+    QFETCH(QString, way);
+    home->write_config(R"({"icon_size": 32})");
+    ConfigWrites writes(home->config_folder());
+    SettingsWindow& window = open_window();
+    ShortcutField* field = window.focus_shortcut_field;
+    auto turn_off = [&] {
+        if (way == QLatin1String("button"))
+            field->off_button->click();
+        else
+            QTest::keyClick(field->edit, way == QLatin1String("Delete") ? Qt::Key_Delete : Qt::Key_Backspace);
+    };
+
+    turn_off();
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(config_bytes(), written_text("{\n    \"icon_size\": 32,\n    \"focus_shortcut\": \"\"\n}"));
+    QVERIFY(field->edit->keySequence().isEmpty());
+    // Not recorded as the key itself, not even once the edit's second is up.
+    QTest::qWait(1200);
+    QVERIFY(field->edit->keySequence().isEmpty());
+
+    turn_off();
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(dock->config->get_focus_shortcut(), QString());
+}
+
+void TestSettingsTabs::leaving_without_a_key_keeps_it()
+{
+    home->write_config(R"({"focus_shortcut": "Ctrl+Alt+F12"})");
+    ConfigWrites writes(home->config_folder());
+    SettingsWindow& window = open_window();
+    QKeySequenceEdit* edit = window.focus_shortcut_field->edit;
+
+    // The edit empties itself at the first press, before it knows the key.
+    QTest::keyClick(edit, Qt::Key_Control);
+    QTRY_COMPARE(edit->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F12));
+    QCOMPARE(writes.count(), 0);
+
+    // Tab passes through the field, as through any other control.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.tab_widget->setCurrentWidget(window.general_tab);
+    edit->setFocus(Qt::TabFocusReason);
+    QVERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(!edit->hasFocus());
+    QTest::qWait(1200);
+    QCOMPARE(edit->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F12));
+    QCOMPARE(writes.count(), 0);
+    QCOMPARE(dock->config->get_focus_shortcut(), QStringLiteral("Ctrl+Alt+F12"));
+}
+
 #include "test_settings_tabs.moc"
