@@ -145,6 +145,11 @@ void DockHider::settings_changed()
 void DockHider::restack()
 {
     apply_layer(layer_overridden);
+    // Called once a menu of the dock has closed: the pointer may have left
+    // the dock while the menu held it, and no leave was heard.
+    if ((hiding_wanted() || shown_for_pointer) && (state == Visibility::shown || state == Visibility::showing)
+        && !pointer_on_dock() && !pointer_in_zone)
+        start_leave_timer();
 }
 
 void DockHider::reveal_for_keyboard()

@@ -83,8 +83,9 @@ public:
     // Its settings have changed: it shows at once, and hides again as the
     // new settings say.
     void settings_changed();
-    // Its place among the windows was changed by others (its menu took the
-    // foreground): back to the layer hiding wants, where hiding wants one.
+    // A menu of the dock has closed, and may have changed its place among
+    // the windows (taking the foreground): back to the layer hiding wants,
+    // and hidden again if the pointer left meanwhile.
     void restack();
     // The key that reaches the dock: in sight at once and above every other
     // window, a full-screen one too, until the keyboard lets go of it.

@@ -28,8 +28,9 @@ struct DockHost
     std::function<void()> show_settings;
     // Loads an edit of config.json that waited while the user was busy.
     std::function<void()> read_waiting_change;
-    // Puts the dock back in the layer hiding keeps it in, after something
-    // else (its menu taking the foreground) moved it among the windows.
+    // Puts the dock back in the layer hiding keeps it in once its menu has
+    // closed (the menu may have taken the foreground), and lets hiding look
+    // again where the pointer is.
     std::function<void()> restack;
 };
 

@@ -86,19 +86,19 @@ void popup_from_dock(QMenu& menu, const DockHost& dock, QPoint position)
         take_foreground_win(dock.window.winId());
         // That lifted the dock above the other windows: one not kept above
         // goes back below them once the menu closes.
-        QObject::connect(&menu, &QMenu::aboutToHide, &dock.window,
-                         [target = &dock.window, config = &dock.config, restack = dock.restack] {
-                             if (!config->get_always_on_top())
-                                 send_to_bottom_win(target->winId());
-                             // Shown for the pointer, or under a full-screen program: back
-                             // where hiding keeps it.
-                             if (restack)
-                                 restack();
-                         });
+        QObject::connect(&menu, &QMenu::aboutToHide, &dock.window, [target = &dock.window, config = &dock.config] {
+            if (!config->get_always_on_top())
+                send_to_bottom_win(target->winId());
+        });
     }
-#else
-    (void)dock;
 #endif
+    // Closed, the menu puts the dock back where hiding keeps it (shown for
+    // the pointer, or under a full-screen program), and hiding looks again:
+    // the pointer may have left while the menu held it.
+    QObject::connect(&menu, &QMenu::aboutToHide, &dock.window, [restack = dock.restack] {
+        if (restack)
+            restack();
+    });
     menu.popup(position);
 }
 
