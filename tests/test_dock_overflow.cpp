@@ -161,9 +161,13 @@ void TestDockOverflow::the_overflow_menu_lists_and_starts_the_rest()
     overflow->fill_menu(menu);
     QCOMPARE(action_texts(menu), (QStringList{"P28", "P29", "|", "Pictured && Co", "Starter"}));
     QVERIFY(!menu.actions().at(3)->icon().isNull());
+#ifndef Q_OS_WIN
+    // A shell script starts only where there is a shell (the Windows start
+    // itself is checked under Wine by the installer test).
     QVERIFY(!QFileInfo::exists(marker));
     menu.actions().at(4)->trigger();
     QTRY_VERIFY(QFileInfo::exists(marker));
+#endif
 
     // A click on the button opens the menu beside it.
     QTest::mouseClick(overflow, Qt::LeftButton);
