@@ -32,18 +32,6 @@
 #include <cmath>
 #include <cstdint>
 
-namespace {
-
-std::optional<QString> optional_text(const ordered_json& entry, const char* key)
-{
-    const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get_ref<const std::string&>());
-}
-
-} // namespace
-
 Dock::Dock()
     : QWidget(nullptr)
 {
@@ -145,7 +133,7 @@ void Dock::create_ui()
         }
         ++shown;
         const QString name = QString::fromStdString(entry["name"].get_ref<const std::string&>());
-        auto* button = new ProgramButton(name, optional_text(entry, "path"), *config, optional_text(entry, "icon"));
+        auto* button = new ProgramButton(name, entry_text(entry, "path"), *config, entry_text(entry, "icon"));
         button->entry_index = index;
         if (shrunk)
             button->set_row_icon_edge(row_fit.icon_edge);

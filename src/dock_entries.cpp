@@ -192,3 +192,11 @@ bool set_entry_icon(ordered_json& programs, std::size_t index, const QString& ic
     programs[index]["icon"] = icon.toStdString();
     return true;
 }
+
+std::optional<QString> entry_text(const ordered_json& entry, const char* key)
+{
+    const auto it = entry.find(key);
+    if (it == entry.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get_ref<const std::string&>());
+}

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ using ordered_json = nlohmann::ordered_json;
 // Whether an element of the programs list can become a dock button: an
 // object with a text name and a path that is a text or null.
 bool is_dock_entry(const ordered_json& entry);
+
+// The text an entry holds under `key`; none where the key is missing or
+// holds something else.
+std::optional<QString> entry_text(const ordered_json& entry, const char* key);
 
 // The name a dock entry takes from a program's path: the last component
 // without its extension, read the way Windows reads a path (Python's

@@ -15,18 +15,6 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-std::optional<QString> optional_text(const ordered_json& entry, const char* key)
-{
-    const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get_ref<const std::string&>());
-}
-
-} // namespace
-
 DockOverflowButton::DockOverflowButton(const DockHost& dock, std::size_t first_entry, int edge)
     : QPushButton()
     , dock(dock)
@@ -60,13 +48,13 @@ void DockOverflowButton::fill_menu(QMenu& menu) const
         const ordered_json& entry = programs[index];
         if (!is_dock_entry(entry))
             continue;
-        const auto path = optional_text(entry, "path");
+        const auto path = entry_text(entry, "path");
         if (!path) {
             menu.addSeparator();
             continue;
         }
         const QString name = QString::fromStdString(entry["name"].get_ref<const std::string&>());
-        std::optional<QString> icon_path = optional_text(entry, "icon");
+        std::optional<QString> icon_path = entry_text(entry, "icon");
         if (icon_path && icon_path->isEmpty())
             icon_path.reset();
         else if (icon_path)
