@@ -138,8 +138,10 @@ GlobalShortcut::State GlobalShortcut::set_key(const QKeySequence& sequence)
 GlobalShortcut::State GlobalShortcut::grab()
 {
     const std::optional<NativeKey> key = windows_key_of(wanted[0]);
-    if (!key || !native_windows())
+    if (!native_windows())
         return State::unavailable;
+    if (!key)
+        return State::unusable;
     native = *key;
     return register_hotkey_win(HOTKEY_ID, native.modifiers, native.key) ? State::held : State::taken;
 }
@@ -168,12 +170,14 @@ GlobalShortcut::State GlobalShortcut::grab()
 {
     xcb_connection_t* connection = x11_connection();
     const std::optional<NativeKey> key = x11_key_of(wanted[0]);
-    if (!connection || !key)
+    if (!connection)
         return State::unavailable;
+    if (!key)
+        return State::unusable;
     native = *key;
     keycode = keycode_of_x11(connection, native.key);
     if (keycode == 0)
-        return State::unavailable; // no key of this keyboard gives it
+        return State::unusable; // no key of this keyboard gives it
     return grab_key_x11(connection, static_cast<xcb_keycode_t>(keycode), static_cast<std::uint16_t>(native.modifiers))
         ? State::held
         : State::taken;

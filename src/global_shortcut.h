@@ -37,7 +37,8 @@ public:
         off,         // no key asked for
         held,        // the key is ours
         taken,       // another program holds it
-        unavailable, // no system-wide keys here (offscreen, Wayland), or no native name for the key
+        unavailable, // no system-wide keys here (offscreen, Wayland)
+        unusable,    // the window system has no fixed name for the key, or no key of this keyboard gives it
     };
 
     // Lets go of the key held before and takes the first chord of this one;

@@ -87,7 +87,7 @@ void SettingsWindow::create_general_tab()
     shortcut_label->setBuddy(focus_shortcut_field->edit);
     // Qt reads a buddy's text only for its own input widgets, not for this one.
     focus_shortcut_field->edit->setAccessibleName(shortcut_label->text());
-    focus_shortcut_field->show_taken(dock.focus_key && dock.focus_key->taken());
+    focus_shortcut_field->show_state(dock.focus_key ? dock.focus_key->shortcut.state() : GlobalShortcut::State::off);
     connect(focus_shortcut_field, &ShortcutField::shortcut_changed, this, &SettingsWindow::focus_shortcut_changed);
     layout->addWidget(focus_shortcut_field);
 
@@ -139,7 +139,7 @@ void SettingsWindow::focus_shortcut_changed(const QString& portable_text)
     config.set_focus_shortcut(portable_text);
     if (dock.focus_key) {
         dock.focus_key->apply_setting();
-        focus_shortcut_field->show_taken(dock.focus_key->taken());
+        focus_shortcut_field->show_state(dock.focus_key->shortcut.state());
     }
     config.save_config();
 }

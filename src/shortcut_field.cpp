@@ -25,7 +25,7 @@ ShortcutField::ShortcutField(const QString& portable_text, QWidget* parent)
     off_button = new QPushButton(translate(QStringLiteral("Turn off")));
     connect(off_button, &QPushButton::clicked, this, [this] { take(QKeySequence()); });
 
-    status_label = new QLabel(translate(QStringLiteral("This key is taken by another program")));
+    status_label = new QLabel;
     status_label->setWordWrap(true);
     status_label->setVisible(false);
 
@@ -49,11 +49,17 @@ void ShortcutField::show_shortcut(const QString& portable_text)
     edit->setKeySequence(current);
 }
 
-void ShortcutField::show_taken(bool taken)
+void ShortcutField::show_state(GlobalShortcut::State state)
 {
-    status_label->setVisible(taken);
+    QString told;
+    if (state == GlobalShortcut::State::taken)
+        told = translate(QStringLiteral("This key is taken by another program"));
+    else if (state == GlobalShortcut::State::unusable)
+        told = translate(QStringLiteral("This key cannot be used as a shortcut. Choose another."));
+    status_label->setText(told);
+    status_label->setVisible(!told.isEmpty());
     // Read out with the field, for whoever does not see the line under it.
-    edit->setAccessibleDescription(taken ? status_label->text() : QString());
+    edit->setAccessibleDescription(told);
 }
 
 bool ShortcutField::eventFilter(QObject* watched, QEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "global_shortcut.h"
+
 #include <QKeySequence>
 #include <QWidget>
 
@@ -23,8 +25,9 @@ public:
     // Shows the stored key again (after config.json changed outside) without
     // telling of a change.
     void show_shortcut(const QString& portable_text);
-    // Says (or stops saying) that another program holds the key.
-    void show_taken(bool taken);
+    // Says (or stops saying) why the key could not be had: another program
+    // holds it, or it cannot serve as a key for the whole desktop.
+    void show_state(GlobalShortcut::State state);
 
     QKeySequenceEdit* edit = nullptr;
     QPushButton* off_button = nullptr;

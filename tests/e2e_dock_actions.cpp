@@ -77,7 +77,6 @@ private:
     bool right_click(QPoint at);
     // Presses at `from`, moves to `to` in small steps, releases there.
     bool drag(QPoint from, QPoint to);
-    QString write_script(const QString& name, const QString& marker);
 
     QRect dock_geometry;
     QString marker;
@@ -108,17 +107,9 @@ void DockActionsOnX11::cleanup()
     end_test();
 }
 
-QString DockActionsOnX11::write_script(const QString& name, const QString& target)
-{
-    const QString path = home->filePath(name);
-    TempHome::write_file(path, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(target).toUtf8());
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
-
 void DockActionsOnX11::start_dock(const std::string& more_entries)
 {
-    start_dock_with(program_entry(QStringLiteral("A"), write_script(QStringLiteral("a.sh"), marker)) + ", "
+    start_dock_with(program_entry(QStringLiteral("A"), home->write_marker_script(QStringLiteral("a.sh"), marker)) + ", "
                     + program_entry(QStringLiteral("B"), QStringLiteral("/bin/true")) + ", "
                     + program_entry(QStringLiteral("C"), QStringLiteral("/bin/true")) + more_entries);
 }
@@ -291,9 +282,9 @@ void DockActionsOnX11::drag_moves_a_launcher()
 void DockActionsOnX11::right_click_during_a_move_cancels_it()
 {
     const QString c_marker = home->filePath(QStringLiteral("c launched"));
-    start_dock_with(program_entry(QStringLiteral("A"), write_script(QStringLiteral("a.sh"), marker)) + ", "
+    start_dock_with(program_entry(QStringLiteral("A"), home->write_marker_script(QStringLiteral("a.sh"), marker)) + ", "
                     + program_entry(QStringLiteral("B"), QStringLiteral("/bin/true")) + ", "
-                    + program_entry(QStringLiteral("C"), write_script(QStringLiteral("c.sh"), c_marker)));
+                    + program_entry(QStringLiteral("C"), home->write_marker_script(QStringLiteral("c.sh"), c_marker)));
     const QByteArray before = content_and_mtime(home->config_file());
 
     // A lifted (moved past the drag distance), then a right-click: the menu
@@ -355,12 +346,12 @@ void DockActionsOnX11::row_rebuilt_during_a_move_leaves_no_stale_button()
 void DockActionsOnX11::files_dropped_from_another_program()
 {
     QDir(home->path()).mkpath(QStringLiteral("Work Folder"));
-    const QString tool = write_script(QStringLiteral("tool.sh"), home->filePath(QStringLiteral("tool-ran")));
+    const QString tool = home->write_marker_script(QStringLiteral("tool.sh"), home->filePath(QStringLiteral("tool-ran")));
     const QString application_marker = home->filePath(QStringLiteral("application-ran"));
     const QString application = home->filePath(QStringLiteral("editor.desktop"));
     TempHome::write_file(application, QStringLiteral("[Desktop Entry]\nType=Application\nName=Text Editor\n"
                                                      "Exec=\"%1\" %F\n")
-                                          .arg(write_script(QStringLiteral("editor.sh"), application_marker))
+                                          .arg(home->write_marker_script(QStringLiteral("editor.sh"), application_marker))
                                           .toUtf8());
     start_dock();
     ConfigWrites writes(home->config_folder());

@@ -54,9 +54,9 @@ private slots:
     void key_held_by_another_program_is_told();
 
 private:
-    // Starts the dock with A and B, each touching its marker, and C.
-    quint32 start_dock();
-    QString write_script(const QString& name, const QString& target);
+    // Starts the dock with A and B, each touching its marker, and C; with
+    // another key to the dock when one is given.
+    quint32 start_dock(const std::string& focus_shortcut = {});
     QStringList states(quint32 window) const;
     bool press(const QString& keys) const { return tools.type_keys({keys}); }
     // The settings window opened from the dock, on its General tab.
@@ -88,20 +88,17 @@ void DockKeyboardOnX11::cleanup()
     end_test();
 }
 
-QString DockKeyboardOnX11::write_script(const QString& name, const QString& target)
+quint32 DockKeyboardOnX11::start_dock(const std::string& focus_shortcut)
 {
-    const QString path = home->filePath(name);
-    TempHome::write_file(path, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(target).toUtf8());
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
-
-quint32 DockKeyboardOnX11::start_dock()
-{
-    const std::string entries = program_entry(QStringLiteral("A"), write_script(QStringLiteral("a.sh"), marker_a))
-        + ", " + program_entry(QStringLiteral("B"), write_script(QStringLiteral("b.sh"), marker_b)) + ", "
+    const std::string entries = program_entry(QStringLiteral("A"), home->write_marker_script(QStringLiteral("a.sh"), marker_a))
+        + ", " + program_entry(QStringLiteral("B"), home->write_marker_script(QStringLiteral("b.sh"), marker_b)) + ", "
         + program_entry(QStringLiteral("C"), QStringLiteral("/bin/true"));
-    return run_dock(HandWrittenConfig{.programs = "[" + entries + "]"}.bytes());
+    const QByteArray config = HandWrittenConfig{.programs = "[" + entries + "]"}.bytes();
+    if (focus_shortcut.empty())
+        return run_dock(config);
+    nlohmann::ordered_json with_key = nlohmann::ordered_json::parse(config.toStdString());
+    with_key["focus_shortcut"] = focus_shortcut;
+    return run_dock(QByteArray::fromStdString(with_key.dump(4)));
 }
 
 // The window's _NET_WM_STATE names, without the prefix.
@@ -235,6 +232,20 @@ void DockKeyboardOnX11::key_held_by_another_program_is_told()
     if (qEnvironmentVariableIsSet("ZORVANE_KEEP_SCREENSHOTS"))
         untold.save(qEnvironmentVariable("ZORVANE_KEEP_SCREENSHOTS") + QStringLiteral(".held.png"));
     QVERIFY(told != untold);
+    end_test();
+
+    // Shift+1 reads as "!", a key X has no fixed place for: the line under
+    // the field says to choose another, and nothing is printed as taken.
+    QVERIFY(make_home());
+    const quint32 third = start_dock("Meta+Shift+!");
+    QVERIFY(third);
+    const QImage unusable = general_tab(third);
+    QVERIFY(!unusable.isNull());
+    if (qEnvironmentVariableIsSet("ZORVANE_KEEP_SCREENSHOTS"))
+        unusable.save(qEnvironmentVariable("ZORVANE_KEEP_SCREENSHOTS") + QStringLiteral(".unusable.png"));
+    QVERIFY(dock->output_lines().filter(QStringLiteral("atalho")).isEmpty());
+    QVERIFY(unusable != untold);
+    QVERIFY(unusable != told);
 }
 
 #else // ZORVANE_X11

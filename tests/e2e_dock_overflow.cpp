@@ -40,7 +40,6 @@ private slots:
     void icons_grow_back_on_a_larger_monitor();
 
 private:
-    QString write_script(const QString& name, const QString& marker);
     // Starts the dock with `count` entries E0, E1, …; those named in
     // `scripts` start their script. The dock's window once shown.
     quint32 start_dock(int count, const QHash<int, QString>& scripts = {});
@@ -73,14 +72,6 @@ void DockOverflowOnX11::cleanup()
     monitors.unplug_all();
 }
 
-QString DockOverflowOnX11::write_script(const QString& name, const QString& marker)
-{
-    const QString path = home->filePath(name);
-    TempHome::write_file(path, QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-}
-
 quint32 DockOverflowOnX11::start_dock(int count, const QHash<int, QString>& scripts)
 {
     nlohmann::json programs = nlohmann::json::array();
@@ -111,8 +102,8 @@ void DockOverflowOnX11::every_launcher_is_reached()
     QFETCH(int, count);
     const QString last_shown_ran = home->filePath(QStringLiteral("last-shown-ran"));
     const QString overflowed_ran = home->filePath(QStringLiteral("overflowed-ran"));
-    QVERIFY(start_dock(count, {{SHOWN - 1, write_script(QStringLiteral("last.sh"), last_shown_ran)},
-                               {SHOWN, write_script(QStringLiteral("first-hidden.sh"), overflowed_ran)}}));
+    QVERIFY(start_dock(count, {{SHOWN - 1, home->write_marker_script(QStringLiteral("last.sh"), last_shown_ran)},
+                               {SHOWN, home->write_marker_script(QStringLiteral("first-hidden.sh"), overflowed_ran)}}));
     // The whole dock on the monitor: 46 launchers, the overflow and the
     // settings button, 26 pixels each, and the 10-pixel margins.
     QTRY_COMPARE_WITH_TIMEOUT(dock_geometry().size(), QSize((SHOWN + 2) * SHRUNK_BUTTON + 20, 46), START_TIMEOUT_MS);

@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 87> SOURCE_TEXTS = {
+const std::array<const char*, 88> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -34,6 +34,7 @@ const std::array<const char*, 87> SOURCE_TEXTS = {
     "Shrink",
     // General tab
     "Language:", "Start at login", "Shortcut to the dock:", "Turn off", "This key is taken by another program",
+    "This key cannot be used as a shortcut. Choose another.",
     "Contact:", "This version is totally free to use", "Acknowledgements",
     "Restart Required", "The application needs to be restarted.",
     // Add Program dialog (also "Add Program")

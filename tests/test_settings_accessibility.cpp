@@ -13,12 +13,15 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
@@ -138,6 +141,8 @@ private slots:
     void every_control_is_named_data();
     void every_control_is_named();
     void swatches_say_their_colour();
+    void colour_is_chosen_from_the_keyboard_data();
+    void colour_is_chosen_from_the_keyboard();
     void tab_follows_the_visual_order_data();
     void tab_follows_the_visual_order();
 
@@ -229,6 +234,77 @@ void TestSettingsAccessibility::swatches_say_their_colour()
     window.update_border_color_button();
     QCOMPARE(QAccessible::queryAccessibleInterface(window.border_color_button)->text(QAccessible::Description),
              QStringLiteral("#00ff00"));
+}
+
+void TestSettingsAccessibility::colour_is_chosen_from_the_keyboard_data()
+{
+    QTest::addColumn<bool>("border");
+    QTest::addColumn<QString>("typed"); // into the dialog's colour field; none: Escape
+    QTest::addColumn<QString>("stored_background");
+    QTest::addColumn<QString>("stored_border");
+    QTest::newRow("background") << false << "#336699" << "#336699" << "#abcdef";
+    QTest::newRow("border") << true << "#ff8800" << "#123456" << "#ff8800";
+    QTest::newRow("Escape keeps it") << false << QString() << "#123456" << "#abcdef";
+}
+
+// Tab reaches a swatch, Space opens the colour dialog, Tab reaches its
+// colour field, a typed colour and Return take it: one save. Escape leaves
+// everything as it was.
+void TestSettingsAccessibility::colour_is_chosen_from_the_keyboard()
+{
+    QFETCH(bool, border);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored_background);
+    QFETCH(QString, stored_border);
+    home->write_config(R"({"background_color": "#123456", "border_color": "#abcdef"})");
+    SettingsWindow& window = open_shown_window();
+    window.tab_widget->setCurrentWidget(window.customization_tab);
+    QPushButton* swatch = border ? window.border_color_button : window.background_color_button;
+    swatch->setFocus(Qt::TabFocusReason);
+    QVERIFY(swatch->hasFocus());
+    ConfigWrites writes(home->config_folder());
+
+    bool field_reached = false;
+    QTimer::singleShot(0, &window, [&] {
+        // Inside the dialog's own event loop, as the user would meet it.
+        QColorDialog* dialog = nullptr;
+        if (!QTest::qWaitFor([&] {
+                dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+                return dialog && dialog->isActiveWindow() && QApplication::focusWidget()
+                    && dialog->isAncestorOf(QApplication::focusWidget());
+            })) {
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        if (typed.isEmpty()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            return;
+        }
+        // The colour's own field (#rrggbb): a line edit that is not a spin box's.
+        const auto in_field = [dialog] {
+            auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return line && dialog->isAncestorOf(line) && !qobject_cast<QAbstractSpinBox*>(line->parentWidget());
+        };
+        for (int press = 0; press < 40 && !in_field(); ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        field_reached = in_field();
+        if (!field_reached) {
+            dialog->reject();
+            return;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(swatch, Qt::Key_Space);
+
+    QCOMPARE(field_reached, !typed.isEmpty());
+    QCOMPARE(window.config.get_background_color(), stored_background);
+    QCOMPARE(window.config.get_border_color(), stored_border);
+    QCOMPARE(writes.count(), typed.isEmpty() ? 0 : 1);
+    QCOMPARE(QAccessible::queryAccessibleInterface(swatch)->text(QAccessible::Description),
+             border ? stored_border : stored_background);
 }
 
 void TestSettingsAccessibility::tab_follows_the_visual_order_data()

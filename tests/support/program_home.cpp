@@ -17,6 +17,17 @@ bool ProgramHome::write_config(const QByteArray& bytes) const
     return QDir().mkpath(config_folder()) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+QString ProgramHome::write_marker_script(const QString& name, const QString& marker) const
+{
+    const QString path = filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    file.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
 QByteArray file_bytes(const QString& path)
 {
     QFile file(path);

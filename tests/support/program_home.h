@@ -22,6 +22,9 @@ public:
 
     // Writes config.json before a run; true when all of it was written.
     bool write_config(const QByteArray& bytes) const;
+    // A shell script in the home that makes the file `marker` when it runs,
+    // for a launcher whose start a test must see: its path.
+    QString write_marker_script(const QString& name, const QString& marker) const;
 
 private:
     QTemporaryDir folder;

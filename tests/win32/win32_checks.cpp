@@ -6,6 +6,7 @@
 #include "autostart_win.h"
 #include "base_path_win.h"
 #include "dock_menu_win.h"
+#include "global_shortcut_win.h"
 #include "program_button_win.h"
 #include "singleton_checker_win.h"
 #include "system_error_text_win.h"
@@ -23,6 +24,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -932,6 +934,10 @@ int run_as_other_program(int argc, wchar_t** argv)
     const DWORD extended = static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 16));
     const DWORD style = static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 16));
     const int x = _wtoi(argv[4]), y = _wtoi(argv[5]), width = _wtoi(argv[6]), height = _wtoi(argv[7]);
+    // Asked to, it holds Ctrl+Alt+Q for its life, as another program's
+    // shortcut would.
+    if (argc >= 9 && std::wcscmp(argv[8], L"--hold-key") == 0)
+        RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'Q');
     const HWND window = CreateWindowExW(extended, window_class(), OTHER_PROGRAM_TITLE, style, x, y, width, height,
                                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window)
@@ -952,11 +958,12 @@ int run_as_other_program(int argc, wchar_t** argv)
 class OtherProgram
 {
 public:
-    OtherProgram(DWORD extended, DWORD style, RECT place)
+    OtherProgram(DWORD extended, DWORD style, RECT place, const std::wstring& extra = {})
     {
         std::wstring command = L"\"" + own_path() + L"\" --other-window " + hex_text(extended) + L" "
             + hex_text(style) + L" " + std::to_wstring(place.left) + L" " + std::to_wstring(place.top) + L" "
-            + std::to_wstring(place.right - place.left) + L" " + std::to_wstring(place.bottom - place.top);
+            + std::to_wstring(place.right - place.left) + L" " + std::to_wstring(place.bottom - place.top)
+            + (extra.empty() ? L"" : L" " + extra);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -1182,6 +1189,110 @@ void check_menu_closed_sends_the_dock_to_the_bottom()
     DestroyWindow(other);
 }
 
+// --- the key that reaches the dock ---------------------------------------
+
+// Presses and lets go of the keys, in order, as the keyboard would.
+void press_chord(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto key = keys.end(); key != keys.begin();) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *--key;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Reads the thread's queue for a while; true once the hot key with that id
+// came, as the program's native event filter would see it.
+bool hotkey_came(int id, int milliseconds)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    bool came = false;
+    while (GetTickCount() < end && !came) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            came = came || is_hotkey_message_win(&message, id);
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+    return came;
+}
+
+// Wine hands a hot key over only while one of its own windows has the
+// keyboard, so a window of this program is in the foreground while the
+// keys are pressed; on Windows the key comes from anywhere.
+void check_hotkey()
+{
+    constexpr int DOCK_KEY = 7;
+    const HWND window = make_window(0, WS_OVERLAPPEDWINDOW);
+    ShowWindow(window, SW_SHOWNORMAL);
+    SetForegroundWindow(window);
+    pump_messages(300);
+
+    check(register_hotkey_win(DOCK_KEY, MOD_WIN | MOD_SHIFT, 'Z'), "hot key: Win+Shift+Z is registered");
+    press_chord({VK_LWIN, VK_SHIFT, 'Z'});
+    check(hotkey_came(DOCK_KEY, 2000), "hot key: pressing Win+Shift+Z sends it");
+    press_chord({VK_SHIFT, 'Z'});
+    check(!hotkey_came(DOCK_KEY, 500), "hot key: Shift+Z alone does not");
+    check(!register_hotkey_win(DOCK_KEY + 1, MOD_WIN | MOD_SHIFT, 'Z'),
+          "hot key: the same key cannot be registered twice");
+    unregister_hotkey_win(DOCK_KEY);
+    press_chord({VK_LWIN, VK_SHIFT, 'Z'});
+    check(!hotkey_came(DOCK_KEY, 500), "hot key: once let go of, the key sends nothing");
+
+    MSG other_key{};
+    other_key.message = WM_HOTKEY;
+    other_key.wParam = DOCK_KEY + 1;
+    check(!is_hotkey_message_win(&other_key, DOCK_KEY), "hot key: another hot key's message is not ours");
+    other_key.message = WM_KEYDOWN;
+    other_key.wParam = DOCK_KEY;
+    check(!is_hotkey_message_win(&other_key, DOCK_KEY), "hot key: a key press is not the hot key");
+
+    {
+        OtherProgram holder(0, WS_OVERLAPPEDWINDOW, RECT{300, 300, 500, 400}, L"--hold-key");
+        check(holder.window != nullptr, "hot key: another program holding Ctrl+Alt+Q is up");
+        const bool registered = register_hotkey_win(DOCK_KEY, MOD_CONTROL | MOD_ALT, 'Q');
+        check(!registered, "hot key: a key another program holds is refused");
+        if (registered)
+            unregister_hotkey_win(DOCK_KEY);
+    }
+    pump_messages(300);
+    check(register_hotkey_win(DOCK_KEY, MOD_CONTROL | MOD_ALT, 'Q'), "hot key: free again once that program ended");
+    unregister_hotkey_win(DOCK_KEY);
+    DestroyWindow(window);
+}
+
+// The key gives the dock the keyboard; Escape gives it back to the window
+// that had it, through the same two calls the program makes.
+void check_focus_given_back()
+{
+    OtherProgram other(0, WS_OVERLAPPEDWINDOW, RECT{200, 200, 500, 400});
+    const HWND dock = make_window(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP);
+    ShowWindow(dock, SW_SHOWNOACTIVATE);
+    pump_messages(300);
+    const std::uintptr_t before = foreground_window_win();
+    check(other.window != nullptr && before == id_of(other.window),
+          "focus: another program's window has the keyboard before the key");
+    give_foreground_win(id_of(dock));
+    pump_messages(300);
+    check(GetForegroundWindow() == dock, "focus: the no-activate dock takes the keyboard for the key");
+    give_foreground_win(before);
+    pump_messages(300);
+    check(GetForegroundWindow() == other.window, "focus: the other program's window has it back");
+    DestroyWindow(dock);
+}
+
 std::wstring make_scratch_folder()
 {
     const std::wstring folder = temp_folder() + L"\\zorvane checks " + std::to_wstring(GetCurrentProcessId());
@@ -1228,6 +1339,8 @@ int main()
     check_window_over();
     check_full_screen_foreground();
     check_window_events();
+    check_hotkey();
+    check_focus_given_back();
 
     std::printf("%d failed\n", failures);
     return failures == 0 ? 0 : 1;
