@@ -25,6 +25,8 @@ public:
     void show_shortcut(const QString& portable_text);
     // Says (or stops saying) that another program holds the key.
     void show_taken(bool taken);
+    // The name a screen reader says for the field (its label's text).
+    void set_accessible_name(const QString& name);
 
     QKeySequenceEdit* edit = nullptr;
     QPushButton* off_button = nullptr;

@@ -6,6 +6,7 @@
 #include "dock.h"
 #include "settings_fixture.h"
 #include "settings_window.h"
+#include "shortcut_field.h"
 #include "support.h"
 #include "translator.h"
 
@@ -13,7 +14,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QKeySequenceEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -138,6 +141,7 @@ private slots:
     void every_control_is_named_data();
     void every_control_is_named();
     void swatches_say_their_colour();
+    void shortcut_field_is_read_by_its_label();
     void tab_follows_the_visual_order_data();
     void tab_follows_the_visual_order();
 
@@ -229,6 +233,21 @@ void TestSettingsAccessibility::swatches_say_their_colour()
     window.update_border_color_button();
     QCOMPARE(QAccessible::queryAccessibleInterface(window.border_color_button)->text(QAccessible::Description),
              QStringLiteral("#00ff00"));
+}
+
+void TestSettingsAccessibility::shortcut_field_is_read_by_its_label()
+{
+    SettingsWindow& window = open_shown_window();
+    // The key sequence edit and the line edit inside it, which the
+    // accessibility bus shows as a text of its own.
+    QKeySequenceEdit* edit = window.focus_shortcut_field->edit;
+    QList<QWidget*> parts{edit};
+    for (QLineEdit* line : edit->findChildren<QLineEdit*>())
+        parts << line;
+    QCOMPARE(parts.size(), 2);
+    for (QWidget* part : parts)
+        QCOMPARE(QAccessible::queryAccessibleInterface(part)->text(QAccessible::Name),
+                 QStringLiteral("Shortcut to the dock:"));
 }
 
 void TestSettingsAccessibility::tab_follows_the_visual_order_data()
