@@ -272,9 +272,14 @@ void DockAccessibilityBusOnX11::every_control_of_every_settings_tab_has_a_name()
         const std::optional<AccessibleNode> application = wait_for_accessible_tree(
             dock->pid(), bus_client_environment(),
             [&](const AccessibleNode& tree) {
+                // A new tab, and its page shown.
                 const AccessibleNode* window = window_named(tree, reading.settings_title);
                 const QString tab = window ? chosen_tab(*window) : QString();
-                return !tab.isEmpty() && !tabs.contains(tab);
+                QStringList ignored;
+                int controls = 0;
+                if (window)
+                    collect_unnamed_controls(*window, {}, ignored, controls);
+                return !tab.isEmpty() && !tabs.contains(tab) && controls > 0;
             },
             START_TIMEOUT_MS);
         QVERIFY2(application, "the dock left the accessibility bus");
@@ -283,7 +288,8 @@ void DockAccessibilityBusOnX11::every_control_of_every_settings_tab_has_a_name()
                                     + application->outline()));
         const QString tab = chosen_tab(*window);
         QVERIFY2(!tab.isEmpty() && !tabs.contains(tab),
-                 qPrintable(QStringLiteral("Ctrl+Tab did not go on from the tabs %1").arg(tabs.join(QStringLiteral(", ")))));
+                 qPrintable(QStringLiteral("Ctrl+Tab did not go on from the tabs %1")
+                                .arg(tabs.join(QStringLiteral(", ")))));
         tabs << tab;
 
         int controls = 0;

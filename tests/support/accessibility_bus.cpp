@@ -154,10 +154,10 @@ QByteArray AccessibilityBus::call(const QStringList& arguments, const QString& a
 
 pid_t AccessibilityBus::owner_of(const QString& name, const QString& address) const
 {
-    const QByteArray reply = call({QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                                   QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
-                                   QStringLiteral("string:") + name},
-                                  address);
+    const QByteArray reply =
+        call({QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+              QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"), QStringLiteral("string:") + name},
+             address);
     static const QRegularExpression number(QStringLiteral("uint32 (\\d+)"));
     const QRegularExpressionMatch match = number.match(QString::fromLatin1(reply));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
