@@ -11,10 +11,12 @@ BUILD_PACKAGES = cmake make g++ pkg-config ccache \
 	libcurl4-openssl-dev
 # What the tests, benchmarks and the Windows layer need besides.
 # fonts-noto-core: the Hindi and Bengali language names, which the settings
-# window must show without Qt's font warnings.
+# window must show without Qt's font warnings. at-spi2-core, dbus-x11 and
+# python3-pyatspi: the accessibility bus, on which a test reads the dock as
+# a screen reader does.
 TEST_PACKAGES = libbenchmark-dev \
 	xvfb xauth openbox x11-utils x11-xserver-utils xdotool xcompmgr fonts-dejavu-core fonts-noto-core \
-	python3 openssl ca-certificates \
+	python3 openssl ca-certificates at-spi2-core dbus-x11 python3-pyatspi \
 	mingw-w64 wine64 dpkg-dev file
 DEBIAN_PACKAGES = $(BUILD_PACKAGES) $(TEST_PACKAGES)
 # What `make run` needs besides the build: a virtual display with a window

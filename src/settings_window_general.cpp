@@ -85,8 +85,7 @@ void SettingsWindow::create_general_tab()
     layout->addWidget(shortcut_label);
     focus_shortcut_field = new ShortcutField(config.get_focus_shortcut());
     shortcut_label->setBuddy(focus_shortcut_field->edit);
-    // Qt reads a buddy's text only for its own input widgets, not for this one.
-    focus_shortcut_field->edit->setAccessibleName(shortcut_label->text());
+    focus_shortcut_field->set_accessible_name(shortcut_label->text());
     focus_shortcut_field->show_state(dock.focus_key ? dock.focus_key->shortcut.state() : GlobalShortcut::State::off);
     connect(focus_shortcut_field, &ShortcutField::shortcut_changed, this, &SettingsWindow::focus_shortcut_changed);
     layout->addWidget(focus_shortcut_field);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -60,6 +61,18 @@ void ShortcutField::show_state(GlobalShortcut::State state)
     status_label->setVisible(!told.isEmpty());
     // Read out with the field, for whoever does not see the line under it.
     edit->setAccessibleDescription(told);
+    for (QLineEdit* line : edit->findChildren<QLineEdit*>())
+        line->setAccessibleDescription(told);
+}
+
+void ShortcutField::set_accessible_name(const QString& name)
+{
+    // Qt reads a buddy's text only for its own input widgets, and the key
+    // sequence edit is a plain widget around a line edit that the
+    // accessibility bus shows as a text of its own: both carry the name.
+    edit->setAccessibleName(name);
+    for (QLineEdit* line : edit->findChildren<QLineEdit*>())
+        line->setAccessibleName(name);
 }
 
 bool ShortcutField::eventFilter(QObject* watched, QEvent* event)

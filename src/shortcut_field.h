@@ -28,6 +28,8 @@ public:
     // Says (or stops saying) why the key could not be had: another program
     // holds it, or it cannot serve as a key for the whole desktop.
     void show_state(GlobalShortcut::State state);
+    // The name a screen reader says for the field (its label's text).
+    void set_accessible_name(const QString& name);
 
     QKeySequenceEdit* edit = nullptr;
     QPushButton* off_button = nullptr;

@@ -6,6 +6,7 @@
 #include "dock.h"
 #include "settings_fixture.h"
 #include "settings_window.h"
+#include "shortcut_field.h"
 #include "support.h"
 #include "translator.h"
 
@@ -14,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
+#include <QKeySequenceEdit>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -143,6 +145,7 @@ private slots:
     void swatches_say_their_colour();
     void colour_is_chosen_from_the_keyboard_data();
     void colour_is_chosen_from_the_keyboard();
+    void shortcut_field_is_read_by_its_label();
     void tab_follows_the_visual_order_data();
     void tab_follows_the_visual_order();
 
@@ -305,6 +308,19 @@ void TestSettingsAccessibility::colour_is_chosen_from_the_keyboard()
     QCOMPARE(writes.count(), typed.isEmpty() ? 0 : 1);
     QCOMPARE(QAccessible::queryAccessibleInterface(swatch)->text(QAccessible::Description),
              border ? stored_border : stored_background);
+void TestSettingsAccessibility::shortcut_field_is_read_by_its_label()
+{
+    SettingsWindow& window = open_shown_window();
+    // The key sequence edit and the line edit inside it, which the
+    // accessibility bus shows as a text of its own.
+    QKeySequenceEdit* edit = window.focus_shortcut_field->edit;
+    QList<QWidget*> parts{edit};
+    for (QLineEdit* line : edit->findChildren<QLineEdit*>())
+        parts << line;
+    QCOMPARE(parts.size(), 2);
+    for (QWidget* part : parts)
+        QCOMPARE(QAccessible::queryAccessibleInterface(part)->text(QAccessible::Name),
+                 QStringLiteral("Shortcut to the dock:"));
 }
 
 void TestSettingsAccessibility::tab_follows_the_visual_order_data()

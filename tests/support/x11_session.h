@@ -3,11 +3,13 @@
 // What the end-to-end tests share: a private X display (Xvfb with openbox),
 // the child processes that make it up, the command-line X tools that look at
 // it from outside, and runs of the built program on it, with the fixture
-// that starts them. Built once, as the library zorvane_test_support; a test
+// that starts them, and the accessibility bus a screen reader reads them on. Built once, as the library zorvane_test_support; a test
 // includes this header alone.
 
 #ifdef ZORVANE_X11
 
+#include "accessibility_bus.h"
+#include "accessible_tree.h"
 #include "child_process.h"
 #include "hand_written_config.h"
 #include "helper_window.h"
