@@ -308,6 +308,8 @@ void TestSettingsAccessibility::colour_is_chosen_from_the_keyboard()
     QCOMPARE(writes.count(), typed.isEmpty() ? 0 : 1);
     QCOMPARE(QAccessible::queryAccessibleInterface(swatch)->text(QAccessible::Description),
              border ? stored_border : stored_background);
+}
+
 void TestSettingsAccessibility::shortcut_field_is_read_by_its_label()
 {
     SettingsWindow& window = open_shown_window();
