@@ -16,6 +16,10 @@ namespace {
 // Larger files are no menu entries worth reading whole.
 constexpr qint64 MAX_DESKTOP_FILE = 1024 * 1024;
 
+// What the index needs of an entry; its names, comments and their many
+// translations are left undecoded.
+const QByteArrayList MENU_KEYS = {"Type", "Hidden", "TryExec", "Exec", "Icon"};
+
 // The .desktop files of one applications folder with their desktop-file
 // IDs (the path below the folder, "/" turned into "-"), sorted by ID so that
 // the index does not depend on the order the file system lists them in.
@@ -23,7 +27,7 @@ QList<std::pair<QString, QString>> desktop_files(const QString& applications)
 {
     QList<std::pair<QString, QString>> files;
     const QDir root(applications);
-    QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable,
+    QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files,
                     QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -81,7 +85,7 @@ DesktopApplications DesktopApplications::scan(const QStringList& data_folders, c
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const DesktopEntry entry = DesktopEntry::parse(file.read(MAX_DESKTOP_FILE));
+            const DesktopEntry entry = DesktopEntry::parse_keys(file.read(MAX_DESKTOP_FILE), MENU_KEYS);
             if (entry.is_true(QStringLiteral("Hidden"))
                 || entry.value(QStringLiteral("Type")) != QLatin1String("Application"))
                 continue;

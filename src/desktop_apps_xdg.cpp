@@ -1,12 +1,13 @@
 #include "desktop_apps_xdg.h"
 
-#include "desktop_apps.h"
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStandardPaths>
+#include <QSet>
 
+#include <dirent.h>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -109,6 +110,49 @@ QStringList xdg_data_folders()
     return folders;
 }
 
+DesktopApplications::FindInPath programs_on_path()
+{
+    struct Listings
+    {
+        bool made = false;
+        QStringList folders;
+        QList<QSet<QByteArray>> names; // as the file system spells them
+    };
+    auto listings = std::make_shared<Listings>();
+    return [listings](const QString& name) -> QString {
+        if (!listings->made) {
+            listings->made = true;
+            QStringList seen;
+            for (const QString& folder : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+                // A relative folder depends on where the dock was started;
+                // /bin is /usr/bin on a merged system, listed once.
+                const QString canonical = QFileInfo(folder).canonicalFilePath();
+                if (!QDir::isAbsolutePath(folder) || canonical.isEmpty() || seen.contains(canonical))
+                    continue;
+                seen << canonical;
+                QSet<QByteArray> names;
+                if (DIR* dir = opendir(QFile::encodeName(canonical).constData())) {
+                    while (const dirent* entry = readdir(dir))
+                        names.insert(QByteArray(entry->d_name));
+                    closedir(dir);
+                }
+                listings->folders << folder;
+                listings->names << names;
+            }
+        }
+        const QByteArray encoded = QFile::encodeName(name);
+        for (qsizetype i = 0; i < listings->folders.size(); ++i) {
+            if (!listings->names[i].contains(encoded))
+                continue;
+            const QString candidate = listings->folders[i] + QLatin1Char('/') + name;
+            const QFileInfo file(candidate);
+            if (file.isFile() && file.isExecutable())
+                return candidate;
+        }
+        return {};
+    };
+}
+
 QIcon menu_icon(const QString& icon)
 {
     if (icon.isEmpty())
@@ -136,9 +180,7 @@ QIcon menu_application_icon(const QString& program)
     if (QDir::isAbsolutePath(program) && file.exists() && !file.isDir()) {
         std::optional<DesktopApplications>& index = menu_index();
         if (!index) {
-            index = DesktopApplications::scan(xdg_data_folders(), [](const QString& name) {
-                return QStandardPaths::findExecutable(name);
-            });
+            index = DesktopApplications::scan(xdg_data_folders(), programs_on_path());
             ++read_count;
         }
         if (const std::optional<MenuApplication> application = index->find(program))
