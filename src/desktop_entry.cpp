@@ -80,7 +80,8 @@ DesktopEntry DesktopEntry::parse_keys(const QByteArray& text, const QByteArrayLi
     // inside a character: the bytes split as the decoded text would.
     DesktopEntry entry;
     bool in_main_group = false;
-    qsizetype start = 0;
+    // A byte-order mark is no part of the first line, as decoding drops it.
+    qsizetype start = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
     while (start <= text.size()) {
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
