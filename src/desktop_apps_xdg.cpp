@@ -4,11 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 
-#include <dirent.h>
-#include <memory>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,42 +111,28 @@ QStringList xdg_data_folders()
 
 DesktopApplications::FindInPath programs_on_path()
 {
-    struct Listings
-    {
-        bool made = false;
-        QStringList folders;
-        QList<QSet<QByteArray>> names; // as the file system spells them
-    };
-    auto listings = std::make_shared<Listings>();
-    return [listings](const QString& name) -> QString {
-        if (!listings->made) {
-            listings->made = true;
-            QStringList seen;
-            for (const QString& folder : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-                // A relative folder depends on where the dock was started;
-                // /bin is /usr/bin on a merged system, listed once.
-                const QString canonical = QFileInfo(folder).canonicalFilePath();
-                if (!QDir::isAbsolutePath(folder) || canonical.isEmpty() || seen.contains(canonical))
-                    continue;
-                seen << canonical;
-                QSet<QByteArray> names;
-                if (DIR* dir = opendir(QFile::encodeName(canonical).constData())) {
-                    while (const dirent* entry = readdir(dir))
-                        names.insert(QByteArray(entry->d_name));
-                    closedir(dir);
-                }
-                listings->folders << folder;
-                listings->names << names;
-            }
-        }
+    // PATH's folders once: a relative one depends on where the dock was
+    // started, and /bin is /usr/bin on a merged system, looked into once.
+    QList<QByteArray> folders;
+    QStringList seen;
+    for (const QString& folder : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!QDir::isAbsolutePath(folder) || canonical.isEmpty() || seen.contains(canonical))
+            continue;
+        seen << canonical;
+        folders << QFile::encodeName(folder) + '/';
+    }
+    // One stat for each folder a name is not in; most of a menu's names are
+    // in none, so this is kept to the system calls themselves.
+    return [folders](const QString& name) -> QString {
         const QByteArray encoded = QFile::encodeName(name);
-        for (qsizetype i = 0; i < listings->folders.size(); ++i) {
-            if (!listings->names[i].contains(encoded))
-                continue;
-            const QString candidate = listings->folders[i] + QLatin1Char('/') + name;
-            const QFileInfo file(candidate);
-            if (file.isFile() && file.isExecutable())
-                return candidate;
+        QByteArray candidate;
+        for (const QByteArray& folder : folders) {
+            candidate = folder + encoded;
+            struct stat status;
+            if (stat(candidate.constData(), &status) == 0 && S_ISREG(status.st_mode)
+                && access(candidate.constData(), X_OK) == 0)
+                return QFile::decodeName(candidate);
         }
         return {};
     };

@@ -15,11 +15,8 @@
 // are ignored, as the base directory format asks.
 QStringList xdg_data_folders();
 
-// Finds a program name on PATH as a shell does (the first folder that holds
-// an executable file of that name), from one listing of each folder of PATH
-// made when first asked: a menu names a few hundred programs, most of them
-// in no folder of PATH, and a look into every folder for each would cost
-// more than the listings.
+// Finds a program name on PATH as a shell does: the first folder that holds
+// an executable file of that name. PATH is read when this is called.
 DesktopApplications::FindInPath programs_on_path();
 
 // The picture an Icon value of a .desktop file names: an image file by its
