@@ -27,10 +27,13 @@ QList<std::pair<QString, QString>> desktop_files(const QString& applications)
 {
     QList<std::pair<QString, QString>> files;
     const QDir root(applications);
-    QDirIterator it(applications, {QStringLiteral("*.desktop")}, QDir::Files,
-                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    // Without a name filter: QDir's wildcards are regular expressions,
+    // and the start would pay for loading and compiling them.
+    QDirIterator it(applications, QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext()) {
         const QString path = it.next();
+        if (!path.endsWith(QLatin1String(".desktop")))
+            continue;
         QString id = root.relativeFilePath(path);
         id.replace(QLatin1Char('/'), QLatin1Char('-'));
         files.append({id, path});
