@@ -27,6 +27,16 @@ void check_file(const QByteArray& text)
         FUZZ_CHECK(!it.key().isEmpty());
         FUZZ_CHECK(!it.key().contains(u'='));
     }
+    // The keys the menu's index reads, read alone, are what the whole
+    // entry holds for them.
+    const QByteArrayList keys = {"Type", "Hidden", "TryExec", "Exec", "Icon"};
+    const DesktopEntry chosen = DesktopEntry::parse_keys(text, keys);
+    for (const QByteArray& key : keys) {
+        const QString name = QString::fromLatin1(key);
+        FUZZ_CHECK(chosen.has(name) == entry.has(name));
+        FUZZ_CHECK(chosen.value(name) == entry.value(name));
+    }
+    FUZZ_CHECK(chosen.values.size() <= keys.size());
     // Whatever Exec says, arguments that split once split the same again
     // once written back.
     const std::optional<QStringList> words = split_exec(entry.value(QStringLiteral("Exec")));

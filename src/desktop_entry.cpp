@@ -61,7 +61,55 @@ QString trimmed_ascii(const QString& text)
     return text.mid(start, end - start);
 }
 
+// The same for the bytes of a line.
+QByteArrayView trimmed_ascii(QByteArrayView text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
+
+DesktopEntry DesktopEntry::parse_keys(const QByteArray& text, const QByteArrayList& keys)
+{
+    // Lines, "=" and the blanks trimmed are ASCII, which UTF-8 never uses
+    // inside a character: the bytes split as the decoded text would.
+    DesktopEntry entry;
+    bool in_main_group = false;
+    // A byte-order mark is no part of the first line, as decoding drops it.
+    qsizetype start = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = trimmed_ascii(QByteArrayView(text).sliced(start, end - start));
+        start = end + 1;
+        if (line.isEmpty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            in_main_group = line == QByteArrayView("[Desktop Entry]");
+            continue;
+        }
+        if (!in_main_group)
+            continue;
+        const auto equals = std::find(line.begin(), line.end(), '=');
+        if (equals == line.begin() || equals == line.end())
+            continue;
+        const QByteArrayView key = trimmed_ascii(QByteArrayView(line.begin(), equals));
+        const auto is_key = [key](const QByteArray& wanted) { return key == wanted; };
+        if (key.isEmpty() || std::none_of(keys.cbegin(), keys.cend(), is_key))
+            continue;
+        const QString name = QString::fromUtf8(key);
+        if (!entry.values.contains(name))
+            entry.values.insert(name, unescape_desktop_value(QString::fromUtf8(
+                                          trimmed_ascii(QByteArrayView(equals + 1, line.end())))));
+    }
+    return entry;
+}
 
 DesktopEntry DesktopEntry::parse(const QByteArray& text)
 {

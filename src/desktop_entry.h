@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,10 @@ public:
     // Reads the text of a .desktop file; keys outside the main group,
     // comments and lines without "=" are passed over.
     static DesktopEntry parse(const QByteArray& text);
+    // The same, keeping only the given keys: for reading a whole menu of
+    // files, of which a few keys matter and the many translated names do
+    // not, without decoding every line.
+    static DesktopEntry parse_keys(const QByteArray& text, const QByteArrayList& keys);
 
     bool has(const QString& key) const;
     QString value(const QString& key) const;

@@ -21,6 +21,7 @@
 #ifdef Q_OS_WIN
 #include "program_button_win.h"
 #else
+#include "desktop_apps_xdg.h"
 #include "program_button_xdg.h"
 #endif
 
@@ -96,12 +97,13 @@ QIcon entry_icon(const std::optional<QString>& path, const std::optional<QString
         return icon_with_variants(*icon_path);
     if (path && !path->isEmpty()) {
 #ifndef Q_OS_WIN
-        // An application of the menu shows its own icon, not a file's.
-        if (path->endsWith(QLatin1String(".desktop"))) {
-            const QIcon application = desktop_file_icon(*path);
-            if (!application.isNull())
-                return application;
-        }
+        // An application of the menu shows its own icon, not a file's: a
+        // .desktop file itself, or a program that one of the menu's
+        // applications starts (/usr/bin/xterm has no icon of its own).
+        const QIcon application = path->endsWith(QLatin1String(".desktop")) ? desktop_file_icon(*path)
+                                                                            : menu_application_icon(*path);
+        if (!application.isNull())
+            return application;
 #endif
         return shared_icon_provider().icon(QFileInfo(*path));
     }

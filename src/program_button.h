@@ -29,7 +29,9 @@ QRect icon_square(QSize button, int edge, double scale, qreal ratio);
 
 // The picture an entry is drawn with: its own icon where it names one,
 // otherwise what its path stands for (an application's, a folder's or a
-// file's icon); empty for a separator without a picture.
+// file's icon; off Windows, a program that an application of the desktop's
+// menu starts shows that application's icon); empty for a separator without
+// a picture. The dock's buttons and its overflow menu both draw with it.
 QIcon entry_icon(const std::optional<QString>& path, const std::optional<QString>& icon_path);
 
 // The ring a button of the dock shows while the keyboard has put the focus

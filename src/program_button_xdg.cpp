@@ -1,5 +1,6 @@
 #include "program_button_xdg.h"
 
+#include "desktop_apps_xdg.h"
 #include "desktop_entry.h"
 
 #include <QDir>
@@ -114,14 +115,7 @@ QIcon desktop_file_icon(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString icon = DesktopEntry::parse(file.read(1024 * 1024)).value(QStringLiteral("Icon"));
-    if (icon.isEmpty())
-        return {};
-    if (QDir::isAbsolutePath(icon)) {
-        const QIcon image(icon);
-        return image.availableSizes().isEmpty() ? QIcon() : image;
-    }
-    return QIcon::hasThemeIcon(icon) ? QIcon::fromTheme(icon) : QIcon();
+    return menu_icon(DesktopEntry::parse(file.read(1024 * 1024)).value(QStringLiteral("Icon")));
 }
 
 QString launch_desktop_file_xdg(const QString& path)

@@ -14,6 +14,8 @@ class TestDesktopEntry : public QObject
 
 private slots:
     void main_group_only();
+    void chosen_keys_read_as_the_whole_entry_data();
+    void chosen_keys_read_as_the_whole_entry();
     void localized_name_data();
     void localized_name();
     void written_values_read_back_data();
@@ -41,6 +43,38 @@ void TestDesktopEntry::main_group_only()
     QCOMPARE(entry.value(QStringLiteral("Comment")), QStringLiteral("Tabs\tand new\nlines, a backslash \\ and \\q"));
     QVERIFY(!entry.has(QStringLiteral("Exec")));
     QCOMPARE(entry.values.size(), 2);
+}
+
+void TestDesktopEntry::chosen_keys_read_as_the_whole_entry_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("keys before any group, repeated, blanks around =")
+        << QByteArray("Exec=before\n[Desktop Entry]\n Exec = editor %F \t\r\nExec=second\nIcon=\\sicon\\s\n");
+    QTest::newRow("another group in between, then the main one again")
+        << QByteArray("[Desktop Entry]\nType=Application\n[Desktop Action New]\nExec=new\nIcon=new\n"
+                      "[Desktop Entry]\nExec=late\n");
+    QTest::newRow("comments, lines without =, an empty key, no final line break")
+        << QByteArray("#Exec=no\n[Desktop Entry]\n=x\nIcon\nTryExec=try\nHidden=true");
+    QTest::newRow("CR LF lines and UTF-8 beyond ASCII")
+        << QByteArray("[Desktop Entry]\r\nIcon=\xc3\xa9" "diteur\r\nExec=\"/opt/\xe6\x97\xa5 x\"\r\n");
+    QTest::newRow("a group header with blanks") << QByteArray("  [Desktop Entry]  \nExec=x\n");
+    QTest::newRow("a byte-order mark before the group") << QByteArray("\xef\xbb\xbf[Desktop Entry]\nExec=x\n");
+    QTest::newRow("invalid UTF-8 in a value") << QByteArray("[Desktop Entry]\nIcon=a\xff\xfe b\n");
+}
+
+void TestDesktopEntry::chosen_keys_read_as_the_whole_entry()
+{
+    QFETCH(QByteArray, text);
+    const QByteArrayList keys = {"Type", "Hidden", "TryExec", "Exec", "Icon"};
+    const DesktopEntry whole = DesktopEntry::parse(text);
+    const DesktopEntry chosen = DesktopEntry::parse_keys(text, keys);
+    QHash<QString, QString> expected;
+    for (const QByteArray& key : keys) {
+        if (whole.has(QString::fromLatin1(key)))
+            expected.insert(QString::fromLatin1(key), whole.value(QString::fromLatin1(key)));
+    }
+    QCOMPARE(chosen.values, expected);
 }
 
 void TestDesktopEntry::localized_name_data()
