@@ -193,6 +193,14 @@ bool set_entry_icon(ordered_json& programs, std::size_t index, const QString& ic
     return true;
 }
 
+bool set_entry_name(ordered_json& programs, std::size_t index, const QString& name)
+{
+    if (index >= programs.size() || !programs[index].is_object())
+        return false;
+    programs[index]["name"] = name.toStdString();
+    return true;
+}
+
 std::optional<QString> entry_text(const ordered_json& entry, const char* key)
 {
     const auto it = entry.find(key);

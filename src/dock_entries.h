@@ -78,3 +78,6 @@ void replace_entries(ordered_json& programs, ordered_json entries);
 // Gives the entry at `index` the icon at `icon`; false when there is no
 // such entry object.
 bool set_entry_icon(ordered_json& programs, std::size_t index, const QString& icon);
+// Gives the entry at `index` the name `name`, in the place its name has;
+// false when there is no such entry object.
+bool set_entry_name(ordered_json& programs, std::size_t index, const QString& name);

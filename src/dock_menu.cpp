@@ -1,11 +1,14 @@
 #include "dock_menu.h"
 
 #include "config_manager.h"
+#include "dock_entries.h"
 #include "program_button.h"
+#include "rename_entry_dialog.h"
 #include "translator.h"
 #include "window_effects.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include "dock_menu_win.h"
@@ -63,6 +66,9 @@ DockMenu::DockMenu(const DockHost& dock, const ProgramButton* button)
         title_action->setEnabled(false);
         remove_action = addAction(translate(QStringLiteral("Remove from Dock")));
         connect(remove_action, &QAction::triggered, this, &DockMenu::remove_entry);
+        // After the removal, which keeps its place: Down, Return still removes.
+        rename_action = addAction(translate(QStringLiteral("Rename…")));
+        connect(rename_action, &QAction::triggered, this, &DockMenu::rename_entry);
         addSeparator();
     }
     settings_action = addAction(translate(QStringLiteral("Dock Settings…")));
@@ -100,6 +106,27 @@ void popup_from_dock(QMenu& menu, const DockHost& dock, QPoint position)
             restack();
     });
     menu.popup(position);
+}
+
+void DockMenu::rename_entry()
+{
+    // The dialog runs once the menu has closed and gone: its own event loop
+    // would otherwise run inside the menu's activation, with the menu
+    // waiting to be deleted.
+    QTimer::singleShot(0, &dock.window, [dock = dock, index = *entry_index, entry = entry] {
+        const std::optional<QString> name = ask_new_entry_name(entry_text(entry, "name").value_or(QString()));
+        if (!name)
+            return;
+        // As for a removal: what the file holds now, and only the entry
+        // the menu was opened on, still at its place.
+        dock.read_waiting_change();
+        ordered_json& programs = dock.config.get_programs();
+        if (index >= programs.size() || programs[index] != entry)
+            return;
+        set_entry_name(programs, index, *name);
+        dock.config.save_config();
+        dock.show_changed_entries();
+    });
 }
 
 void DockMenu::remove_entry()

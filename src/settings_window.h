@@ -15,6 +15,7 @@ class QListWidget;
 class QListWidgetItem;
 class QSlider;
 class QTabWidget;
+class EntryRowMenu;
 class ScreenCombo;
 class ShortcutField;
 
@@ -51,6 +52,8 @@ public:
     void add_folder();
     void remove_program();
     void change_separator_icon(QListWidgetItem* row);
+    // The launcher at `row` of the list renamed through the rename dialog.
+    void rename_entry(int row);
 
     // Positioning tab (settings_window_positioning.cpp)
     void margin_left_changed(int value);
@@ -97,6 +100,8 @@ public:
     QSlider* spacing_slider = nullptr;
     QLabel* spacing_label = nullptr;
     QListWidget* program_list = nullptr;
+    // The launcher rows' context menu and F2.
+    EntryRowMenu* entry_row_menu = nullptr;
 
     QSpinBox* margin_left_spinbox = nullptr;
     QSpinBox* margin_right_spinbox = nullptr;

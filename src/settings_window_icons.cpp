@@ -5,6 +5,8 @@
 #include "change_separator_icon_dialog.h"
 #include "dock.h"
 #include "dock_entries.h"
+#include "entry_row_menu.h"
+#include "rename_entry_dialog.h"
 #include "row_move_keys.h"
 #include "settings_window_controls.h"
 #include "translator.h"
@@ -59,6 +61,14 @@ void SettingsWindow::create_icons_tab()
     connect(program_list->model(), &QAbstractItemModel::rowsMoved, this, &SettingsWindow::program_order_changed);
     // Alt+Up and Alt+Down: the drag's move, from the keyboard.
     new RowMoveKeys(*program_list);
+    // A right-click, the menu keys or F2 on a launcher's row: the entry's own
+    // changes, without more buttons in the row below.
+    entry_row_menu = new EntryRowMenu(*program_list, [this](int row) {
+        const ordered_json& programs = config.get_programs();
+        return row >= 0 && static_cast<std::size_t>(row) < programs.size()
+            && text_member(programs[static_cast<std::size_t>(row)], "type") != QLatin1String("separator");
+    });
+    connect(entry_row_menu, &EntryRowMenu::rename_requested, this, &SettingsWindow::rename_entry);
     load_programs();
     layout->addWidget(program_list);
 
@@ -210,5 +220,24 @@ void SettingsWindow::change_separator_icon(QListWidgetItem* row_item)
         return;
     config.save_config();
     load_programs();
+    dock.update_ui();
+}
+
+void SettingsWindow::rename_entry(int row)
+{
+    const ordered_json& programs = config.get_programs();
+    if (row < 0 || static_cast<std::size_t>(row) >= programs.size())
+        return;
+    const auto index = static_cast<std::size_t>(row);
+    const ordered_json entry = programs[index];
+    const std::optional<QString> name = ask_new_entry_name(text_member(entry, "name"));
+    // Only the entry the row stood for when the dialog opened, still there.
+    if (!name || index >= config.get_programs().size() || config.get_programs()[index] != entry)
+        return;
+    set_entry_name(config.get_programs(), index, *name);
+    config.save_config();
+    load_programs();
+    // The row stays the chosen one, for the next key.
+    program_list->setCurrentRow(row);
     dock.update_ui();
 }

@@ -56,6 +56,7 @@ private slots:
     void menu_closed_with_escape_changes_nothing();
     void menu_opens_the_settings_window();
     void menu_quits_the_normal_way();
+    void menu_renames_a_launcher();
     void drag_moves_a_launcher_data();
     void drag_moves_a_launcher();
     void right_click_during_a_move_cancels_it();
@@ -241,6 +242,43 @@ void DockActionsOnX11::menu_quits_the_normal_way()
     QVERIFY(!QFileInfo::exists(home->lock_file()));
     QVERIFY(dock->output_lines().contains(QStringLiteral("[INFO] Removendo arquivo de lock: ") + home->lock_file()));
     QCOMPARE(content_and_mtime(home->config_file()), config_before);
+}
+
+void DockActionsOnX11::menu_renames_a_launcher()
+{
+    start_dock();
+    QVERIFY(right_click(button_centre(1)));
+    QRect menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = popup_menu()).isEmpty(), START_TIMEOUT_MS);
+    // "Rename…" is the third of five entries of one height (title, Remove,
+    // Rename, Dock Settings, Quit), inside the 4-pixel edge; the separator
+    // line takes 9 pixels.
+    const int entry_height = (menu.height() - 8 - 9) / 5;
+    QVERIFY(tools.click_at(menu.center().x(), menu.y() + 4 + 2 * entry_height + entry_height / 2));
+
+    quint32 dialog = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = tools.managed_window_of(dock->pid(), QStringLiteral("Rename"))) != 0,
+                             START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.active_window() == dialog, START_TIMEOUT_MS);
+    // The name is selected: what is typed replaces it.
+    QVERIFY(tools.succeeds({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                            QStringLiteral("Web & Mail")}));
+    grab(tools.display, tools.view_of(dialog).geometry).save(home->filePath(QStringLiteral("rename.png")));
+    QVERIFY(tools.type_keys({QStringLiteral("Return")}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "Web & Mail", "C"}),
+                              START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!tools.exists(dialog) || !tools.view_of(dialog).viewable, START_TIMEOUT_MS);
+
+    // The menu on the same button is headed by the new name now, and still
+    // acts on that entry: its removal takes it.
+    QVERIFY(right_click(button_centre(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = popup_menu()).isEmpty(), START_TIMEOUT_MS);
+    QTest::qWait(200);
+    grab(tools.display, menu).save(home->filePath(QStringLiteral("renamed-menu.png")));
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "C"}), START_TIMEOUT_MS);
+    QVERIFY(dock->running());
 }
 
 void DockActionsOnX11::drag_moves_a_launcher_data()

@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 87> SOURCE_TEXTS = {
+const std::array<const char*, 92> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -46,7 +46,9 @@ const std::array<const char*, 87> SOURCE_TEXTS = {
     // Separator icon chooser
     "Choose Separator Icon", "Choose a new icon for the separator:", "Confirm",
     // The dock's own menu
-    "Remove from Dock", "Dock Settings…", "Quit",
+    "Remove from Dock", "Dock Settings…", "Quit", "Rename…",
+    // The rename dialog
+    "Rename", "Name:", "OK", "Cancel",
     // The button of the entries a long row leaves out
     "More launchers",
     // What a screen reader says of the dock and the Icons list

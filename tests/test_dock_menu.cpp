@@ -3,14 +3,18 @@
 
 #include "dock.h"
 #include "dock_menu.h"
+#include "modal_answer.h"
 #include "program_button.h"
+#include "rename_entry_dialog.h"
 #include "settings_fixture.h"
 #include "support.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -54,6 +58,9 @@ private slots:
     void remove_takes_that_entry_only();
     void entry_that_is_no_longer_the_buttons_is_left_alone();
     void settings_entry_opens_the_window();
+    void rename_data();
+    void rename();
+    void rename_leaves_an_entry_changed_meanwhile();
 
 private:
     // Right-clicks the dock at a point of its own; the menu that opened.
@@ -100,7 +107,8 @@ void TestDockMenu::entries_by_place_data()
     QTest::addColumn<QStringList>("entries");
 
     const QStringList general = {"Dock Settings…", "Quit"};
-    QTest::newRow("launcher") << "launcher" << (QStringList{"Tom && Jerry (off)", "Remove from Dock", "---"} + general);
+    QTest::newRow("launcher") << "launcher"
+                              << (QStringList{"Tom && Jerry (off)", "Remove from Dock", "Rename…", "---"} + general);
     QTest::newRow("separator") << "separator" << general;
     QTest::newRow("settings button") << "settings" << general;
     QTest::newRow("background") << "background" << general;
@@ -168,6 +176,92 @@ void TestDockMenu::settings_entry_opens_the_window()
     QVERIFY(menu);
     menu->settings_action->trigger();
     QVERIFY(dock->settings_window && dock->settings_window->isVisible());
+}
+
+void TestDockMenu::rename_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("name"); // of the fourth entry afterwards
+    QTest::addColumn<int>("saves");
+
+    QTest::newRow("renamed") << "Triplet" << false << "Triplet" << 1;
+    QTest::newRow("ampersand and other scripts") << "Кот & 猫" << false << "Кот & 猫" << 1;
+    QTest::newRow("blanks refused") << "  " << false << "Twin" << 0;
+    QTest::newRow("unchanged") << "Twin" << false << "Twin" << 0;
+    QTest::newRow("cancelled") << "Triplet" << true << "Twin" << 0;
+}
+
+void TestDockMenu::rename()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, cancel);
+    QFETCH(QString, name);
+    QFETCH(int, saves);
+
+    SettingsWindow& window = open_window();
+    ConfigWrites writes(home->config_folder());
+    const QByteArray before = config_bytes();
+    // The second "Twin", equal in every field to the first: only it changes.
+    DockMenu* menu = right_click(centre_of_entry_button(3));
+    QVERIFY(menu && menu->rename_action);
+    ModalAnswer<RenameEntryDialog> user(
+        [&](RenameEntryDialog* dialog) {
+            QCOMPARE(dialog->name_field->text(), QStringLiteral("Twin"));
+            dialog->name_field->setText(typed);
+            if (cancel)
+                dialog->cancel_button->click();
+            else
+                QTest::keyClick(dialog->name_field, Qt::Key_Return);
+        },
+        AnswerWhen::Active);
+    menu->rename_action->trigger();
+    QTRY_VERIFY(user.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTest::qWait(50); // a save would be written by now
+
+    const QStringList names = {"Tom & Jerry", "Twin", "Separador", name};
+    QCOMPARE(entry_names(dock->config->get_programs()), names);
+    QCOMPARE(writes.count(), saves);
+    if (saves == 0) {
+        QCOMPARE(config_bytes(), before);
+        return;
+    }
+    QCOMPARE(entry_names(ordered_json::parse(config_bytes())["programs"]), names);
+    // Every place that shows the name shows the new one at once.
+    ProgramButton* button = dock->entry_buttons().at(3);
+    QCOMPARE(button->name, name);
+    QCOMPARE(button->toolTip(), name);
+    QCOMPARE(button->accessibleName(), name);
+    QCOMPARE(window.program_list->item(3)->text(), name);
+    menu = right_click(button->geometry().center());
+    QVERIFY(menu && menu->title_action);
+    QCOMPARE(menu->title_action->text(), menu_text(name));
+    // The new entry is the button's own: its menu acts on it again.
+    QVERIFY(menu->remove_action);
+}
+
+void TestDockMenu::rename_leaves_an_entry_changed_meanwhile()
+{
+    // While the dialog is open, the entry at the button's place becomes
+    // another one (an edit of the file, a change in the settings window).
+    ConfigWrites writes(home->config_folder());
+    DockMenu* menu = right_click(centre_of_entry_button(1));
+    QVERIFY(menu && menu->rename_action);
+    ModalAnswer<RenameEntryDialog> user(
+        [&](RenameEntryDialog* dialog) {
+            ordered_json& programs = dock->config->get_programs();
+            std::swap(programs[0], programs[1]);
+            dialog->name_field->setText(QStringLiteral("Triplet"));
+            QTest::keyClick(dialog->name_field, Qt::Key_Return);
+        },
+        AnswerWhen::Active);
+    menu->rename_action->trigger();
+    QTRY_VERIFY(user.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTest::qWait(50);
+    QCOMPARE(entry_names(dock->config->get_programs()), (QStringList{"Twin", "Tom & Jerry", "Separador", "Twin"}));
+    QCOMPARE(writes.count(), 0);
 }
 
 QTEST_MAIN(TestDockMenu)
