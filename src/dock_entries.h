@@ -81,3 +81,11 @@ bool set_entry_icon(ordered_json& programs, std::size_t index, const QString& ic
 // Gives the entry at `index` the name `name`, in the place its name has;
 // false when there is no such entry object.
 bool set_entry_name(ordered_json& programs, std::size_t index, const QString& name);
+// Gives the entry at `index` its default icon back: no icon of its own for
+// a program or folder (what its path stands for shows), the module's own
+// picture for a Windows module (recognised by its path). False when there
+// is no such entry object.
+bool reset_entry_icon(ordered_json& programs, std::size_t index);
+// Gives the entry at `index` the icon at `icon`, or its default icon for
+// none; true when the entry changed.
+bool change_entry_icon(ordered_json& programs, std::size_t index, const std::optional<QString>& icon);

@@ -75,6 +75,9 @@ bool EntryRowMenu::open_for(int row, QPoint viewport_position)
     QAction* rename = menu->addAction(translate(QStringLiteral("Rename…")));
     // Queued: the dialog's own event loop does not run inside the menu's.
     connect(rename, &QAction::triggered, this, [this, row] { emit rename_requested(row); }, Qt::QueuedConnection);
+    QAction* change_icon = menu->addAction(translate(QStringLiteral("Change Icon…")));
+    connect(change_icon, &QAction::triggered, this, [this, row] { emit change_icon_requested(row); },
+            Qt::QueuedConnection);
     menu->popup(list.viewport()->mapToGlobal(viewport_position));
     return true;
 }

@@ -26,6 +26,7 @@ public:
 
 signals:
     void rename_requested(int row);
+    void change_icon_requested(int row);
 
 private:
     // Opens the menu for `row` at a point of the list's viewport; false

@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+
 class Dock;
 class QCheckBox;
 class QComboBox;
@@ -54,6 +58,8 @@ public:
     void change_separator_icon(QListWidgetItem* row);
     // The launcher at `row` of the list renamed through the rename dialog.
     void rename_entry(int row);
+    // The launcher at `row` of the list given another icon through its dialog.
+    void change_entry_icon(int row);
 
     // Positioning tab (settings_window_positioning.cpp)
     void margin_left_changed(int value);
@@ -133,6 +139,10 @@ public:
 private:
     void build_tabs();
     void run_add_sequence(const ordered_json& entry);
+    // Runs `ask` (a dialog) for the entry at `row`; the edit it gives is
+    // made, and saved once, if that entry is still there.
+    void edit_entry_at(int row, const std::function<std::optional<std::function<bool(ordered_json&, std::size_t)>>(
+                                    const ordered_json& entry)>& ask);
 };
 
 // The dark look of the settings window and of the boxes it opens.

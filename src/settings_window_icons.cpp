@@ -2,6 +2,7 @@
 
 #include "add_program_dialog.h"
 #include "add_windows_module_dialog.h"
+#include "change_entry_icon_dialog.h"
 #include "change_separator_icon_dialog.h"
 #include "dock.h"
 #include "dock_entries.h"
@@ -69,6 +70,7 @@ void SettingsWindow::create_icons_tab()
             && text_member(programs[static_cast<std::size_t>(row)], "type") != QLatin1String("separator");
     });
     connect(entry_row_menu, &EntryRowMenu::rename_requested, this, &SettingsWindow::rename_entry);
+    connect(entry_row_menu, &EntryRowMenu::change_icon_requested, this, &SettingsWindow::change_entry_icon);
     load_programs();
     layout->addWidget(program_list);
 
@@ -223,21 +225,47 @@ void SettingsWindow::change_separator_icon(QListWidgetItem* row_item)
     dock.update_ui();
 }
 
-void SettingsWindow::rename_entry(int row)
+void SettingsWindow::edit_entry_at(
+    int row,
+    const std::function<std::optional<std::function<bool(ordered_json&, std::size_t)>>(const ordered_json& entry)>& ask)
 {
-    const ordered_json& programs = config.get_programs();
-    if (row < 0 || static_cast<std::size_t>(row) >= programs.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= config.get_programs().size())
         return;
     const auto index = static_cast<std::size_t>(row);
-    const ordered_json entry = programs[index];
-    const std::optional<QString> name = ask_new_entry_name(text_member(entry, "name"));
+    const ordered_json entry = config.get_programs()[index];
+    const auto edit = ask(entry);
     // Only the entry the row stood for when the dialog opened, still there.
-    if (!name || index >= config.get_programs().size() || config.get_programs()[index] != entry)
+    ordered_json& programs = config.get_programs();
+    if (!edit || index >= programs.size() || programs[index] != entry || !(*edit)(programs, index))
         return;
-    set_entry_name(config.get_programs(), index, *name);
     config.save_config();
     load_programs();
     // The row stays the chosen one, for the next key.
     program_list->setCurrentRow(row);
     dock.update_ui();
+}
+
+void SettingsWindow::rename_entry(int row)
+{
+    edit_entry_at(row, [](const ordered_json& entry) -> std::optional<std::function<bool(ordered_json&, std::size_t)>> {
+        const std::optional<QString> name = ask_new_entry_name(text_member(entry, "name"));
+        if (!name)
+            return std::nullopt;
+        return [name = *name](ordered_json& programs, std::size_t index) {
+            return set_entry_name(programs, index, name);
+        };
+    });
+}
+
+void SettingsWindow::change_entry_icon(int row)
+{
+    edit_entry_at(row,
+                  [this](const ordered_json& entry) -> std::optional<std::function<bool(ordered_json&, std::size_t)>> {
+                      const std::optional<EntryIconChange> change = ask_new_entry_icon(entry, config.config_folder);
+                      if (!change)
+                          return std::nullopt;
+                      return [icon = change->picture](ordered_json& programs, std::size_t index) {
+                          return ::change_entry_icon(programs, index, icon);
+                      };
+                  });
 }

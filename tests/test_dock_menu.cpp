@@ -2,7 +2,9 @@
 // event on each kind of place.
 
 #include "dock.h"
+#include "change_entry_icon_dialog.h"
 #include "dock_menu.h"
+#include "entry_icon_folder.h"
 #include "modal_answer.h"
 #include "program_button.h"
 #include "rename_entry_dialog.h"
@@ -61,6 +63,8 @@ private slots:
     void rename_data();
     void rename();
     void rename_leaves_an_entry_changed_meanwhile();
+    void change_icon_data();
+    void change_icon();
 
 private:
     // Right-clicks the dock at a point of its own; the menu that opened.
@@ -108,7 +112,7 @@ void TestDockMenu::entries_by_place_data()
 
     const QStringList general = {"Dock Settings…", "Quit"};
     QTest::newRow("launcher") << "launcher"
-                              << (QStringList{"Tom && Jerry (off)", "Remove from Dock", "Rename…", "---"} + general);
+                              << (QStringList{"Tom && Jerry (off)", "Remove from Dock", "Rename…", "Change Icon…", "---"} + general);
     QTest::newRow("separator") << "separator" << general;
     QTest::newRow("settings button") << "settings" << general;
     QTest::newRow("background") << "background" << general;
@@ -262,6 +266,91 @@ void TestDockMenu::rename_leaves_an_entry_changed_meanwhile()
     QTest::qWait(50);
     QCOMPARE(entry_names(dock->config->get_programs()), (QStringList{"Twin", "Tom & Jerry", "Separador", "Twin"}));
     QCOMPARE(writes.count(), 0);
+}
+
+void TestDockMenu::change_icon_data()
+{
+    QTest::addColumn<QString>("before"); // the fourth entry's icon: "", "blue"
+    QTest::addColumn<QString>("answer"); // "picture", "default", "cancel"
+    QTest::addColumn<int>("saves");
+
+    QTest::newRow("a picture") << "" << "picture" << 1;
+    QTest::newRow("a picture over another") << "blue" << "picture" << 1;
+    QTest::newRow("default icon") << "blue" << "default" << 1;
+    QTest::newRow("default icon, already") << "" << "default" << 0;
+    QTest::newRow("cancelled") << "blue" << "cancel" << 0;
+}
+
+void TestDockMenu::change_icon()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, answer);
+    QFETCH(int, saves);
+
+    const auto write_picture = [&](const char* name, const QColor& colour) {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = QDir(home->path()).filePath(QString::fromLatin1(name));
+        image.save(path);
+        return path;
+    };
+    const QString red = write_picture("red.png", Qt::red);
+    if (!before.isEmpty()) {
+        dock->config->get_programs()[3]["icon"] = write_picture("blue.png", Qt::blue).toStdString();
+        dock->update_ui();
+        // The rebuilt row's buttons show by the next turn of the event loop.
+        QTRY_VERIFY(dock->entry_buttons().at(3)->isVisible());
+    }
+    SettingsWindow& window = open_window();
+    ConfigWrites writes(home->config_folder());
+    const ordered_json entry_before = dock->config->get_programs()[3];
+    const QByteArray bytes_before = config_bytes();
+
+    DockMenu* menu = right_click(centre_of_entry_button(3));
+    QVERIFY(menu && menu->change_icon_action);
+    ModalAnswer<ChangeEntryIconDialog> user(
+        [&](ChangeEntryIconDialog* dialog) {
+            if (answer == QLatin1String("default")) {
+                dialog->default_button->click();
+            } else {
+                dialog->choose_picture(red);
+                if (answer == QLatin1String("cancel")) {
+                    dialog->cancel_button->click();
+                    return;
+                }
+            }
+            QTest::keyClick(dialog, Qt::Key_Return);
+        },
+        AnswerWhen::Active);
+    menu->change_icon_action->trigger();
+    QTRY_VERIFY(user.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTest::qWait(50);
+
+    QCOMPARE(writes.count(), saves);
+    const ordered_json& entry = dock->config->get_programs()[3];
+    // The first "Twin", equal to the fourth before, is left alone.
+    QVERIFY(!dock->config->get_programs()[1].contains("icon"));
+    if (saves == 0) {
+        QCOMPARE(entry, entry_before);
+        QCOMPARE(config_bytes(), bytes_before);
+        return;
+    }
+    QCOMPARE(ordered_json::parse(config_bytes())["programs"][3], entry);
+    QCOMPARE(entry["name"], "Twin");
+    const QImage drawn = dock->entry_buttons().at(3)->grab().toImage();
+    const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    if (answer == QLatin1String("picture")) {
+        const QString kept = QString::fromStdString(entry["icon"].get<std::string>());
+        QCOMPARE(QFileInfo(kept).absolutePath(), entry_icons_folder(home->config_folder()));
+        QCOMPARE(TempHome::read_file(kept), TempHome::read_file(red));
+        QCOMPARE(middle, QColor(Qt::red));
+    } else {
+        QVERIFY(!entry.contains("icon"));
+        QVERIFY(middle != QColor(Qt::blue));
+    }
+    // The list shows the entry that the store holds.
+    QCOMPARE(window.program_list->item(3)->data(Qt::UserRole).value<ordered_json>(), entry);
 }
 
 QTEST_MAIN(TestDockMenu)

@@ -1,7 +1,9 @@
 // The Icons list's context menu on a launcher's row, and F2, in a settings
 // window over a dock: the ways a user opens them, and the rename they lead to.
 
+#include "change_entry_icon_dialog.h"
 #include "dock.h"
+#include "entry_icon_folder.h"
 #include "entry_row_menu.h"
 #include "modal_answer.h"
 #include "program_button.h"
@@ -57,6 +59,7 @@ private slots:
     void rename_by_each_way();
     void f2_on_a_separator_does_nothing();
     void cancel_saves_nothing();
+    void change_icon_from_the_row_menu();
 
 private:
     QPoint centre_of_row(int row) const;
@@ -140,7 +143,7 @@ void TestEntryRowMenu::menu_by_place()
     QCOMPARE(menu != nullptr, opens);
     if (!opens)
         return;
-    QCOMPARE(action_texts(*menu), QStringList{"Rename…"});
+    QCOMPARE(action_texts(*menu), (QStringList{"Rename…", "Change Icon…"}));
     QCOMPARE(list->currentRow(), row);
     // At the row: its top-left corner lies inside the row (the keyboard's
     // menu opens a little way into it, the pointer's under the pointer).
@@ -226,6 +229,40 @@ void TestEntryRowMenu::cancel_saves_nothing()
     QCOMPARE(writes.count(), 0);
     QCOMPARE(config_bytes(), before);
     QCOMPARE(list->item(2)->text(), QStringLiteral("Papers"));
+}
+
+void TestEntryRowMenu::change_icon_from_the_row_menu()
+{
+    QImage picture(48, 48, QImage::Format_ARGB32);
+    picture.fill(Qt::magenta);
+    const QString path = QDir(home->path()).filePath(QStringLiteral("magenta.bmp"));
+    QVERIFY(picture.save(path));
+    ConfigWrites writes(home->config_folder());
+    ModalAnswer<ChangeEntryIconDialog> user(
+        [&](ChangeEntryIconDialog* dialog) {
+            dialog->choose_picture(path);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        },
+        AnswerWhen::Active);
+    QMenu* menu = open_menu(QStringLiteral("Shift+F10"), 2);
+    QVERIFY(menu);
+    menu->actions().at(1)->trigger();
+    QTRY_VERIFY(user.seen);
+    QTRY_COMPARE(writes.count(), 1);
+
+    const ordered_json& entry = dock->config->get_programs()[2];
+    const QString kept = QString::fromStdString(entry.value("icon", std::string()));
+    QCOMPARE(QFileInfo(kept).absolutePath(), entry_icons_folder(home->config_folder()));
+    QCOMPARE(QFileInfo(kept).suffix(), QStringLiteral("bmp"));
+    QCOMPARE(ordered_json::parse(config_bytes())["programs"][2], entry);
+    QCOMPARE(list->item(2)->text(), QStringLiteral("Papers"));
+    QCOMPARE(list->currentRow(), 2);
+    ProgramButton* button = dock->entry_buttons().at(2);
+    QTRY_VERIFY(button->isVisible());
+    const QImage drawn = button->grab().toImage();
+    QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::magenta));
+    QTest::qWait(50);
+    QCOMPARE(writes.count(), 1);
 }
 
 QTEST_MAIN(TestEntryRowMenu)
