@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,6 +65,10 @@ std::vector<std::pair<QString, QString>> windows_modules();
 ordered_json entry_for_path(const QString& path, const QString& locale);
 
 // Changes of the list. `programs` is the stored list (an array).
+
+// A change of the entry at `index`, made once a dialog has asked the user
+// for it; true when the entry changed.
+using EntryEdit = std::function<bool(ordered_json& programs, std::size_t index)>;
 
 // Puts `entries` in their order at `position`, the end at most.
 void insert_entries(ordered_json& programs, std::size_t position, const std::vector<ordered_json>& entries);

@@ -43,9 +43,6 @@ bool is_entry_of(const ordered_json& entry, const ProgramButton& button)
     return stored == *button.path || un_translate(stored) == *button.path;
 }
 
-// A change of the entry at an index of the list; true when it changed.
-using EntryEdit = std::function<bool(ordered_json& programs, std::size_t index)>;
-
 // Runs `ask` (a dialog) once the menu has closed and gone: its own event
 // loop would otherwise run inside the menu's activation, with the menu
 // waiting to be deleted. The edit it gives is made, and saved once, only

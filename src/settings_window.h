@@ -1,10 +1,10 @@
 #pragma once
 
 #include "config_manager.h"
+#include "dock_entries.h"
 
 #include <QDialog>
 
-#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -141,8 +141,7 @@ private:
     void run_add_sequence(const ordered_json& entry);
     // Runs `ask` (a dialog) for the entry at `row`; the edit it gives is
     // made, and saved once, if that entry is still there.
-    void edit_entry_at(int row, const std::function<std::optional<std::function<bool(ordered_json&, std::size_t)>>(
-                                    const ordered_json& entry)>& ask);
+    void edit_entry_at(int row, const std::function<std::optional<EntryEdit>(const ordered_json& entry)>& ask);
 };
 
 // The dark look of the settings window and of the boxes it opens.

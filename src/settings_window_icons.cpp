@@ -225,9 +225,8 @@ void SettingsWindow::change_separator_icon(QListWidgetItem* row_item)
     dock.update_ui();
 }
 
-void SettingsWindow::edit_entry_at(
-    int row,
-    const std::function<std::optional<std::function<bool(ordered_json&, std::size_t)>>(const ordered_json& entry)>& ask)
+void SettingsWindow::edit_entry_at(int row,
+                                   const std::function<std::optional<EntryEdit>(const ordered_json& entry)>& ask)
 {
     if (row < 0 || static_cast<std::size_t>(row) >= config.get_programs().size())
         return;
@@ -247,7 +246,7 @@ void SettingsWindow::edit_entry_at(
 
 void SettingsWindow::rename_entry(int row)
 {
-    edit_entry_at(row, [](const ordered_json& entry) -> std::optional<std::function<bool(ordered_json&, std::size_t)>> {
+    edit_entry_at(row, [](const ordered_json& entry) -> std::optional<EntryEdit> {
         const std::optional<QString> name = ask_new_entry_name(text_member(entry, "name"));
         if (!name)
             return std::nullopt;
@@ -260,7 +259,7 @@ void SettingsWindow::rename_entry(int row)
 void SettingsWindow::change_entry_icon(int row)
 {
     edit_entry_at(row,
-                  [this](const ordered_json& entry) -> std::optional<std::function<bool(ordered_json&, std::size_t)>> {
+                  [this](const ordered_json& entry) -> std::optional<EntryEdit> {
                       const std::optional<EntryIconChange> change = ask_new_entry_icon(entry, config.config_folder);
                       if (!change)
                           return std::nullopt;
