@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
+
+#include <optional>
 
 // The pictures the user gives launchers are kept in the "icons" folder of
 // the configuration folder, and entries name their copies there: a picture
@@ -29,3 +32,10 @@ struct KeptPicture
 // variant when one lies beside it. A picture already in the folder is kept
 // where it is.
 KeptPicture keep_entry_picture(const QString& source, const QString& config_folder);
+
+// Keeps an icon taken out of a program file as a PNG in the icons folder,
+// named after `name` (the file's name, say "shell32.dll") and the PNG's
+// content, with `larger` beside it as its @2x variant when the file has the
+// icon at twice the size.
+KeptPicture keep_entry_icon_image(const QImage& icon, const std::optional<QImage>& larger, const QString& name,
+                                  const QString& config_folder);

@@ -15,6 +15,8 @@ private slots:
     void same_picture_is_one_file();
     void picture_in_the_folder_stays_where_it_is();
     void failure_is_told();
+    void icon_of_a_program_file_data();
+    void icon_of_a_program_file();
 };
 
 void TestEntryIconFolder::names_data()
@@ -83,6 +85,44 @@ void TestEntryIconFolder::failure_is_told()
     const KeptPicture missing = keep_entry_picture(dir.filePath(QStringLiteral("gone.png")), dir.path());
     QVERIFY(missing.path.isEmpty());
     QVERIFY(!missing.error.isEmpty());
+}
+
+void TestEntryIconFolder::icon_of_a_program_file_data()
+{
+    QTest::addColumn<bool>("larger");
+    QTest::newRow("one size") << false;
+    QTest::newRow("with twice the size") << true;
+}
+
+void TestEntryIconFolder::icon_of_a_program_file()
+{
+    QFETCH(bool, larger);
+    QTemporaryDir dir;
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    icon.setPixelColor(3, 4, QColor(10, 20, 30, 128)); // straight alpha survives
+    QImage big(64, 64, QImage::Format_ARGB32);
+    big.fill(Qt::green);
+    const std::optional<QImage> variant = larger ? std::optional(big) : std::nullopt;
+
+    const KeptPicture kept = keep_entry_icon_image(icon, variant, QStringLiteral("shell32.dll"), dir.path());
+    QVERIFY2(kept.error.isEmpty(), qPrintable(kept.error));
+    const QFileInfo info(kept.path);
+    QCOMPARE(info.absolutePath(), entry_icons_folder(dir.path()));
+    QVERIFY(info.fileName().startsWith(QStringLiteral("shell32.dll-")));
+    QCOMPARE(info.suffix(), QStringLiteral("png"));
+    const QImage read(kept.path);
+    QCOMPARE(read.size(), QSize(32, 32));
+    QCOMPARE(read.pixelColor(3, 4), QColor(10, 20, 30, 128));
+    QCOMPARE(read.pixelColor(0, 0).alpha(), 0);
+    const QString variant_path = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+        + QStringLiteral("@2x.png");
+    QCOMPARE(QFile::exists(variant_path), larger);
+    if (larger)
+        QCOMPARE(QImage(variant_path).pixelColor(30, 30), QColor(Qt::green));
+    // The same icon again is the same file.
+    QCOMPARE(keep_entry_icon_image(icon, variant, QStringLiteral("shell32.dll"), dir.path()).path, kept.path);
+    QCOMPARE(QDir(entry_icons_folder(dir.path())).entryList(QDir::Files).size(), larger ? 2 : 1);
 }
 
 QTEST_MAIN(TestEntryIconFolder)
