@@ -193,6 +193,41 @@ bool set_entry_icon(ordered_json& programs, std::size_t index, const QString& ic
     return true;
 }
 
+bool reset_entry_icon(ordered_json& programs, std::size_t index)
+{
+    if (index >= programs.size() || !programs[index].is_object())
+        return false;
+    ordered_json& entry = programs[index];
+    const std::optional<QString> path = entry_text(entry, "path");
+    for (const auto& [module, icon] : windows_modules()) {
+        // A module has no file of its own to take an icon from.
+        if (path == module) {
+            entry["icon"] = icon.toStdString();
+            return true;
+        }
+    }
+    entry.erase("icon");
+    return true;
+}
+
+bool change_entry_icon(ordered_json& programs, std::size_t index, const std::optional<QString>& icon)
+{
+    if (index >= programs.size())
+        return false;
+    const ordered_json before = programs[index];
+    if (!(icon ? set_entry_icon(programs, index, *icon) : reset_entry_icon(programs, index)))
+        return false;
+    return programs[index] != before;
+}
+
+bool set_entry_name(ordered_json& programs, std::size_t index, const QString& name)
+{
+    if (index >= programs.size() || !programs[index].is_object())
+        return false;
+    programs[index]["name"] = name.toStdString();
+    return true;
+}
+
 std::optional<QString> entry_text(const ordered_json& entry, const char* key)
 {
     const auto it = entry.find(key);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -65,6 +66,10 @@ ordered_json entry_for_path(const QString& path, const QString& locale);
 
 // Changes of the list. `programs` is the stored list (an array).
 
+// A change of the entry at `index`, made once a dialog has asked the user
+// for it; true when the entry changed.
+using EntryEdit = std::function<bool(ordered_json& programs, std::size_t index)>;
+
 // Puts `entries` in their order at `position`, the end at most.
 void insert_entries(ordered_json& programs, std::size_t position, const std::vector<ordered_json>& entries);
 // Removes exactly the element given (by identity, not by content); false
@@ -78,3 +83,14 @@ void replace_entries(ordered_json& programs, ordered_json entries);
 // Gives the entry at `index` the icon at `icon`; false when there is no
 // such entry object.
 bool set_entry_icon(ordered_json& programs, std::size_t index, const QString& icon);
+// Gives the entry at `index` the name `name`, in the place its name has;
+// false when there is no such entry object.
+bool set_entry_name(ordered_json& programs, std::size_t index, const QString& name);
+// Gives the entry at `index` its default icon back: no icon of its own for
+// a program or folder (what its path stands for shows), the module's own
+// picture for a Windows module (recognised by its path). False when there
+// is no such entry object.
+bool reset_entry_icon(ordered_json& programs, std::size_t index);
+// Gives the entry at `index` the icon at `icon`, or its default icon for
+// none; true when the entry changed.
+bool change_entry_icon(ordered_json& programs, std::size_t index, const std::optional<QString>& icon);

@@ -1,11 +1,17 @@
 #include "dock_menu.h"
 
+#include "change_entry_icon_dialog.h"
 #include "config_manager.h"
+#include "dock_entries.h"
 #include "program_button.h"
+#include "rename_entry_dialog.h"
 #include "translator.h"
 #include "window_effects.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <functional>
 
 #ifdef Q_OS_WIN
 #include "dock_menu_win.h"
@@ -37,6 +43,27 @@ bool is_entry_of(const ordered_json& entry, const ProgramButton& button)
     return stored == *button.path || un_translate(stored) == *button.path;
 }
 
+// Runs `ask` (a dialog) once the menu has closed and gone: its own event
+// loop would otherwise run inside the menu's activation, with the menu
+// waiting to be deleted. The edit it gives is made, and saved once, only
+// to the entry the menu was opened on, still at its place.
+void edit_entry_later(const DockHost& dock, std::size_t index, const ordered_json& entry,
+                      std::function<std::optional<EntryEdit>()> ask)
+{
+    QTimer::singleShot(0, &dock.window, [dock, index, entry, ask = std::move(ask)] {
+        const std::optional<EntryEdit> edit = ask();
+        if (!edit)
+            return;
+        // As for a removal: what the file holds now counts.
+        dock.read_waiting_change();
+        ordered_json& programs = dock.config.get_programs();
+        if (index >= programs.size() || programs[index] != entry || !(*edit)(programs, index))
+            return;
+        dock.config.save_config();
+        dock.show_changed_entries();
+    });
+}
+
 } // namespace
 
 QString menu_text(const QString& text)
@@ -63,6 +90,11 @@ DockMenu::DockMenu(const DockHost& dock, const ProgramButton* button)
         title_action->setEnabled(false);
         remove_action = addAction(translate(QStringLiteral("Remove from Dock")));
         connect(remove_action, &QAction::triggered, this, &DockMenu::remove_entry);
+        // After the removal, which keeps its place: Down, Return still removes.
+        rename_action = addAction(translate(QStringLiteral("Rename…")));
+        connect(rename_action, &QAction::triggered, this, &DockMenu::rename_entry);
+        change_icon_action = addAction(translate(QStringLiteral("Change Icon…")));
+        connect(change_icon_action, &QAction::triggered, this, &DockMenu::change_entry_icon);
         addSeparator();
     }
     settings_action = addAction(translate(QStringLiteral("Dock Settings…")));
@@ -100,6 +132,31 @@ void popup_from_dock(QMenu& menu, const DockHost& dock, QPoint position)
             restack();
     });
     menu.popup(position);
+}
+
+void DockMenu::rename_entry()
+{
+    edit_entry_later(dock, *entry_index, entry, [entry = entry]() -> std::optional<EntryEdit> {
+        const std::optional<QString> name = ask_new_entry_name(entry_text(entry, "name").value_or(QString()));
+        if (!name)
+            return std::nullopt;
+        return [name = *name](ordered_json& programs, std::size_t index) {
+            return set_entry_name(programs, index, name);
+        };
+    });
+}
+
+void DockMenu::change_entry_icon()
+{
+    edit_entry_later(dock, *entry_index, entry,
+                     [entry = entry, folder = dock.config.config_folder]() -> std::optional<EntryEdit> {
+                         const std::optional<EntryIconChange> change = ask_new_entry_icon(entry, folder);
+                         if (!change)
+                             return std::nullopt;
+                         return [icon = change->picture](ordered_json& programs, std::size_t index) {
+                             return ::change_entry_icon(programs, index, icon);
+                         };
+                     });
 }
 
 void DockMenu::remove_entry()

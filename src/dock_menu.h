@@ -13,8 +13,9 @@
 class ProgramButton;
 
 // The menu of a right-click on the dock. On a launcher button it is headed
-// by the entry's name and offers to remove that entry; everywhere it opens
-// the settings window or quits the program.
+// by the entry's name and offers to remove, rename or give another icon to
+// that entry; everywhere
+// it opens the settings window or quits the program.
 class DockMenu : public QMenu
 {
     Q_OBJECT
@@ -28,11 +29,15 @@ public:
 
     DockHost dock;
     QAction* title_action = nullptr;  // the entry's name, disabled; none off a launcher
+    QAction* rename_action = nullptr; // none off a launcher
+    QAction* change_icon_action = nullptr; // none off a launcher
     QAction* remove_action = nullptr; // none off a launcher
     QAction* settings_action = nullptr;
     QAction* quit_action = nullptr;
 
 private:
+    void rename_entry();
+    void change_entry_icon();
     void remove_entry();
 
     // The entry as it was when the menu opened, and its place in the list.

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "config_manager.h"
+#include "dock_entries.h"
 
 #include <QDialog>
+
+#include <functional>
+#include <optional>
 
 class Dock;
 class QCheckBox;
@@ -15,6 +19,7 @@ class QListWidget;
 class QListWidgetItem;
 class QSlider;
 class QTabWidget;
+class EntryRowMenu;
 class ScreenCombo;
 class ShortcutField;
 
@@ -51,6 +56,10 @@ public:
     void add_folder();
     void remove_program();
     void change_separator_icon(QListWidgetItem* row);
+    // The launcher at `row` of the list renamed through the rename dialog.
+    void rename_entry(int row);
+    // The launcher at `row` of the list given another icon through its dialog.
+    void change_entry_icon(int row);
 
     // Positioning tab (settings_window_positioning.cpp)
     void margin_left_changed(int value);
@@ -97,6 +106,8 @@ public:
     QSlider* spacing_slider = nullptr;
     QLabel* spacing_label = nullptr;
     QListWidget* program_list = nullptr;
+    // The launcher rows' context menu and F2.
+    EntryRowMenu* entry_row_menu = nullptr;
 
     QSpinBox* margin_left_spinbox = nullptr;
     QSpinBox* margin_right_spinbox = nullptr;
@@ -128,6 +139,9 @@ public:
 private:
     void build_tabs();
     void run_add_sequence(const ordered_json& entry);
+    // Runs `ask` (a dialog) for the entry at `row`; the edit it gives is
+    // made, and saved once, if that entry is still there.
+    void edit_entry_at(int row, const std::function<std::optional<EntryEdit>(const ordered_json& entry)>& ask);
 };
 
 // The dark look of the settings window and of the boxes it opens.

@@ -2,9 +2,12 @@
 
 #include "add_program_dialog.h"
 #include "add_windows_module_dialog.h"
+#include "change_entry_icon_dialog.h"
 #include "change_separator_icon_dialog.h"
 #include "dock.h"
 #include "dock_entries.h"
+#include "entry_row_menu.h"
+#include "rename_entry_dialog.h"
 #include "row_move_keys.h"
 #include "settings_window_controls.h"
 #include "translator.h"
@@ -59,6 +62,15 @@ void SettingsWindow::create_icons_tab()
     connect(program_list->model(), &QAbstractItemModel::rowsMoved, this, &SettingsWindow::program_order_changed);
     // Alt+Up and Alt+Down: the drag's move, from the keyboard.
     new RowMoveKeys(*program_list);
+    // A right-click, the menu keys or F2 on a launcher's row: the entry's own
+    // changes, without more buttons in the row below.
+    entry_row_menu = new EntryRowMenu(*program_list, [this](int row) {
+        const ordered_json& programs = config.get_programs();
+        return row >= 0 && static_cast<std::size_t>(row) < programs.size()
+            && text_member(programs[static_cast<std::size_t>(row)], "type") != QLatin1String("separator");
+    });
+    connect(entry_row_menu, &EntryRowMenu::rename_requested, this, &SettingsWindow::rename_entry);
+    connect(entry_row_menu, &EntryRowMenu::change_icon_requested, this, &SettingsWindow::change_entry_icon);
     load_programs();
     layout->addWidget(program_list);
 
@@ -211,4 +223,48 @@ void SettingsWindow::change_separator_icon(QListWidgetItem* row_item)
     config.save_config();
     load_programs();
     dock.update_ui();
+}
+
+void SettingsWindow::edit_entry_at(int row,
+                                   const std::function<std::optional<EntryEdit>(const ordered_json& entry)>& ask)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= config.get_programs().size())
+        return;
+    const auto index = static_cast<std::size_t>(row);
+    const ordered_json entry = config.get_programs()[index];
+    const auto edit = ask(entry);
+    // Only the entry the row stood for when the dialog opened, still there.
+    ordered_json& programs = config.get_programs();
+    if (!edit || index >= programs.size() || programs[index] != entry || !(*edit)(programs, index))
+        return;
+    config.save_config();
+    load_programs();
+    // The row stays the chosen one, for the next key.
+    program_list->setCurrentRow(row);
+    dock.update_ui();
+}
+
+void SettingsWindow::rename_entry(int row)
+{
+    edit_entry_at(row, [](const ordered_json& entry) -> std::optional<EntryEdit> {
+        const std::optional<QString> name = ask_new_entry_name(text_member(entry, "name"));
+        if (!name)
+            return std::nullopt;
+        return [name = *name](ordered_json& programs, std::size_t index) {
+            return set_entry_name(programs, index, name);
+        };
+    });
+}
+
+void SettingsWindow::change_entry_icon(int row)
+{
+    edit_entry_at(row,
+                  [this](const ordered_json& entry) -> std::optional<EntryEdit> {
+                      const std::optional<EntryIconChange> change = ask_new_entry_icon(entry, config.config_folder);
+                      if (!change)
+                          return std::nullopt;
+                      return [icon = change->picture](ordered_json& programs, std::size_t index) {
+                          return ::change_entry_icon(programs, index, icon);
+                      };
+                  });
 }

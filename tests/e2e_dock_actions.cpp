@@ -40,6 +40,16 @@ QStringList stored_names(const QString& config_file)
     return names;
 }
 
+// The icon of the entry at `index` in config.json; "" when it has none.
+QString stored_icon(const QString& config_file, std::size_t index)
+{
+    const auto config = nlohmann::ordered_json::parse(file_bytes(config_file).toStdString(), nullptr, false);
+    if (!config.is_object() || !config.contains("programs") || !config["programs"].is_array()
+        || index >= config["programs"].size())
+        return {};
+    return QString::fromStdString(config["programs"][index].value("icon", std::string()));
+}
+
 } // namespace
 
 class DockActionsOnX11 : public QObject, public X11DockFixture
@@ -56,6 +66,8 @@ private slots:
     void menu_closed_with_escape_changes_nothing();
     void menu_opens_the_settings_window();
     void menu_quits_the_normal_way();
+    void menu_renames_a_launcher();
+    void menu_changes_a_launchers_icon();
     void drag_moves_a_launcher_data();
     void drag_moves_a_launcher();
     void right_click_during_a_move_cancels_it();
@@ -75,6 +87,8 @@ private:
     QPoint button_centre(int index) const;
     QRect popup_menu();
     bool right_click(QPoint at);
+    // Clicks the entry at `index` of a launcher's open menu `menu`.
+    bool click_launcher_menu_entry(const QRect& menu, int index);
     // Presses at `from`, moves to `to` in small steps, releases there.
     bool drag(QPoint from, QPoint to);
 
@@ -232,6 +246,100 @@ void DockActionsOnX11::menu_quits_the_normal_way()
     QVERIFY(!QFileInfo::exists(home->lock_file()));
     QVERIFY(dock->output_lines().contains(QStringLiteral("[INFO] Removendo arquivo de lock: ") + home->lock_file()));
     QCOMPARE(content_and_mtime(home->config_file()), config_before);
+}
+
+bool DockActionsOnX11::click_launcher_menu_entry(const QRect& menu, int index)
+{
+    // Six entries of one height (title, Remove, Rename, Change Icon, Dock
+    // Settings, Quit) inside the 4-pixel edge; the separator line takes 9
+    // pixels, after the fourth.
+    const int entry_height = (menu.height() - 8 - 9) / 6;
+    const int y = menu.y() + 4 + index * entry_height + (index >= 4 ? 9 : 0) + entry_height / 2;
+    return tools.click_at(menu.center().x(), y);
+}
+
+void DockActionsOnX11::menu_changes_a_launchers_icon()
+{
+    start_dock();
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(QColor(255, 0, 255));
+    const QString path = home->filePath(QStringLiteral("magenta.png"));
+    QVERIFY(picture.save(path));
+
+    QVERIFY(right_click(button_centre(1)));
+    QRect menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = popup_menu()).isEmpty(), START_TIMEOUT_MS);
+    QVERIFY(click_launcher_menu_entry(menu, 3)); // "Change Icon…"
+    quint32 dialog = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = tools.managed_window_of(dock->pid(), QStringLiteral("Change Icon"))) != 0,
+                             START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(dialog).viewable, START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.active_window() == dialog, START_TIMEOUT_MS);
+    grab(tools.display, tools.view_of(dialog).geometry).save(home->filePath(QStringLiteral("change-icon.png")));
+    // "Choose a picture…", the first button, has the focus: Space presses it.
+    QVERIFY(tools.type_keys({QStringLiteral("space")}));
+    quint32 chooser = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((chooser = tools.managed_window_of(dock->pid(), QStringLiteral("Select Picture"))) != 0,
+                             START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.active_window() == chooser, START_TIMEOUT_MS);
+    QTest::qWait(300);
+    // The file name field has the focus: the picture's path, then Return.
+    QVERIFY(tools.succeeds({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path}));
+    QVERIFY(tools.type_keys({QStringLiteral("Return")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!tools.exists(chooser) || !tools.view_of(chooser).viewable, START_TIMEOUT_MS);
+    QTest::qWait(300);
+    grab(tools.display, tools.view_of(dialog).geometry).save(home->filePath(QStringLiteral("change-icon-chosen.png")));
+    // OK has the focus once a picture is chosen.
+    QVERIFY(tools.type_keys({QStringLiteral("Return")}));
+
+    QString stored;
+    QTRY_VERIFY_WITH_TIMEOUT(!(stored = stored_icon(home->config_file(), 1)).isEmpty(), START_TIMEOUT_MS);
+    QCOMPARE(QFileInfo(stored).absolutePath(), home->config_folder() + QStringLiteral("/icons"));
+    QCOMPARE(file_bytes(stored), file_bytes(path));
+    // Drawn on the dock: the middle of the second button is the picture's.
+    QTest::qWait(500);
+    const QImage dock_image = grab(tools.display, dock_now());
+    dock_image.save(home->filePath(QStringLiteral("dock-with-icon.png")));
+    const QPoint middle = button_centre(1) - dock_geometry.topLeft();
+    QCOMPARE(dock_image.pixelColor(middle), QColor(255, 0, 255));
+    QVERIFY(dock->running());
+}
+
+void DockActionsOnX11::menu_renames_a_launcher()
+{
+    start_dock();
+    QVERIFY(right_click(button_centre(1)));
+    QRect menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = popup_menu()).isEmpty(), START_TIMEOUT_MS);
+    QVERIFY(click_launcher_menu_entry(menu, 2)); // "Rename…"
+
+    quint32 dialog = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = tools.managed_window_of(dock->pid(), QStringLiteral("Rename"))) != 0,
+                             START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.active_window() == dialog, START_TIMEOUT_MS);
+    // The name is selected: what is typed replaces it.
+    QVERIFY(tools.succeeds({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                            QStringLiteral("Web & Mail")}));
+    grab(tools.display, tools.view_of(dialog).geometry).save(home->filePath(QStringLiteral("rename.png")));
+    QVERIFY(tools.type_keys({QStringLiteral("Return")}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "Web & Mail", "C"}),
+                              START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(!tools.exists(dialog) || !tools.view_of(dialog).viewable, START_TIMEOUT_MS);
+
+    // The menu on the same button is headed by the new name now, and still
+    // acts on that entry: its removal takes it. (Openbox hands the focus
+    // back from the closed dialog first; a click meanwhile can be lost.)
+    QTest::qWait(500);
+    QVERIFY(right_click(button_centre(1)));
+    if (!QTest::qWaitFor([&] { return !popup_menu().isEmpty(); }, 2000))
+        QVERIFY(right_click(button_centre(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = popup_menu()).isEmpty(), START_TIMEOUT_MS);
+    QTest::qWait(200);
+    grab(tools.display, menu).save(home->filePath(QStringLiteral("renamed-menu.png")));
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "C"}), START_TIMEOUT_MS);
+    QVERIFY(dock->running());
 }
 
 void DockActionsOnX11::drag_moves_a_launcher_data()

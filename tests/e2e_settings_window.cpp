@@ -108,6 +108,7 @@ private slots:
 
     void one_window_at_a_time();
     void drag_moves_a_row();
+    void row_menu_and_f2_rename();
     void language_names_print_no_font_warnings();
 
 private:
@@ -253,6 +254,55 @@ void SettingsWindowOnX11::drag_moves_a_row()
 
     QVERIFY(dock->running());
     QCOMPARE(dock->output_lines(), QStringList{QStringLiteral("[INFO] Verificando se já existe uma instância do programa.")});
+    QCOMPARE(dock->error_output(), QByteArray());
+}
+
+void SettingsWindowOnX11::row_menu_and_f2_rename()
+{
+    QVERIFY(click_settings_button());
+    QTRY_COMPARE_WITH_TIMEOUT(settings_windows().size(), 1, START_TIMEOUT_MS);
+    const quint32 window = settings_windows().first();
+    QTRY_COMPARE_WITH_TIMEOUT(tools.active_window(), window, START_TIMEOUT_MS);
+    const QRect frame = tools.view_of(window).geometry;
+    QImage picture;
+    QRect list;
+    QList<QRect> rows;
+    QTRY_VERIFY_WITH_TIMEOUT((picture = grab(session.display, frame), list = program_list_area(picture),
+                              rows = text_lines(picture, list), rows.size() == 3),
+                             START_TIMEOUT_MS);
+
+    // A right-click on "Beta", then the menu's first entry, "Rename…", with
+    // the pointer: the menu holds two entries inside its 4-pixel edge.
+    const QPoint beta = frame.topLeft() + QPoint(list.left() + 30, rows[1].center().y());
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QString::number(beta.x()), QString::number(beta.y()),
+                            QStringLiteral("click"), QStringLiteral("3")}));
+    QRect menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = tools.popup_of(dock->pid())).isEmpty(), START_TIMEOUT_MS);
+    const int entry_height = (menu.height() - 8) / 2;
+    QVERIFY(tools.click_at(menu.center().x(), menu.y() + 4 + entry_height / 2));
+    quint32 dialog = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = tools.managed_window_of(dock->pid(), QStringLiteral("Rename"))) != 0,
+                             START_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(tools.active_window(), dialog, START_TIMEOUT_MS);
+    QVERIFY(tools.succeeds({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                            QStringLiteral("Bravo")}));
+    QVERIFY(tools.type_keys({QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(program_names(file_bytes(home->config_file())), QStringList({"Alpha", "Bravo", "Gamma"}),
+                              START_TIMEOUT_MS);
+
+    // Back in the settings window the row is still the selected one: F2
+    // renames it again.
+    QTRY_COMPARE_WITH_TIMEOUT(tools.active_window(), window, START_TIMEOUT_MS);
+    QVERIFY(tools.type_keys({QStringLiteral("F2")}));
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = tools.managed_window_of(dock->pid(), QStringLiteral("Rename"))) != 0
+                                 && tools.active_window() == dialog,
+                             START_TIMEOUT_MS);
+    QVERIFY(tools.succeeds({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                            QStringLiteral("Bee")}));
+    QVERIFY(tools.type_keys({QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(program_names(file_bytes(home->config_file())), QStringList({"Alpha", "Bee", "Gamma"}),
+                              START_TIMEOUT_MS);
+    QVERIFY(dock->running());
     QCOMPARE(dock->error_output(), QByteArray());
 }
 

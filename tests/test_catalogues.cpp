@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 88> SOURCE_TEXTS = {
+const std::array<const char*, 100> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -47,7 +47,12 @@ const std::array<const char*, 88> SOURCE_TEXTS = {
     // Separator icon chooser
     "Choose Separator Icon", "Choose a new icon for the separator:", "Confirm",
     // The dock's own menu
-    "Remove from Dock", "Dock Settings…", "Quit",
+    "Remove from Dock", "Dock Settings…", "Quit", "Rename…",
+    // The rename dialog
+    "Rename", "Name:", "OK", "Cancel",
+    // A launcher's icon dialog (its title is "Change Icon")
+    "Change Icon…", "Choose a picture…", "Default icon", "Select Picture",
+    "Pictures (*.png *.jpg *.jpeg *.ico *.bmp)", "This file holds no picture that can be shown.", "Current icon",
     // The button of the entries a long row leaves out
     "More launchers",
     // What a screen reader says of the dock and the Icons list
@@ -59,10 +64,11 @@ const std::array<const char*, 6> POSITION_NAMES = {"Left", "Center", "Right", "T
 // The handler takes the first effect whose translation equals the chosen item.
 const std::array<const char*, 3> HOVER_EFFECTS = {"Darken", "Enlarge", "Shrink"};
 // Handed to file dialogs, which read the pattern in the trailing parentheses.
-const std::array<std::pair<const char*, const char*>, 3> FILE_FILTERS = {{
+const std::array<std::pair<const char*, const char*>, 4> FILE_FILTERS = {{
     {"Executables (*.exe)", "(*.exe)"},
     {"All Files (*)", "(*)"},
     {"Images (*.png)", "(*.png)"},
+    {"Pictures (*.png *.jpg *.jpeg *.ico *.bmp)", "(*.png *.jpg *.jpeg *.ico *.bmp)"},
 }};
 
 QStringList source_texts()

@@ -52,6 +52,9 @@ private slots:
     void moving();
     void setting_an_icon_data();
     void setting_an_icon();
+    void changing_an_icon_data();
+    void changing_an_icon();
+    void naming_keeps_the_key_in_place();
 
 private:
     QTemporaryDir base;
@@ -250,6 +253,50 @@ void TestDockEntries::setting_an_icon()
     const bool set = set_entry_icon(programs, static_cast<std::size_t>(index), QStringLiteral("/new.png"));
     QCOMPARE(set, result != QLatin1String("unchanged"));
     QCOMPARE(QString::fromStdString(programs.dump()), set ? result : list);
+}
+
+void TestDockEntries::changing_an_icon_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("icon"); // "" for the default icon
+    QTest::addColumn<QString>("result"); // "unchanged": false, the entry as it was
+
+    const QString module_icon = QString::fromStdString(windows_modules()[1].second.toStdString());
+    QTest::newRow("program: a picture") << R"({"name":"A","path":"/A"})" << "/p.png"
+                                        << R"({"name":"A","path":"/A","icon":"/p.png"})";
+    QTest::newRow("program: default drops its icon") << R"({"name":"A","path":"/A","icon":"/p.png"})" << ""
+                                                     << R"({"name":"A","path":"/A"})";
+    QTest::newRow("folder: default drops its icon")
+        << R"({"name":"F","path":"/F","type":"folder","icon":"/p.png"})" << ""
+        << R"({"name":"F","path":"/F","type":"folder"})";
+    QTest::newRow("module: default is its own picture")
+        << R"({"name":"Bin","path":"Recycle Bin","icon":"/p.png"})" << ""
+        << QStringLiteral(R"({"name":"Bin","path":"Recycle Bin","icon":"%1"})").arg(module_icon);
+    QTest::newRow("program already default") << R"({"name":"A","path":"/A"})" << "" << "unchanged";
+    QTest::newRow("the same picture again") << R"({"name":"A","path":"/A","icon":"/p.png"})" << "/p.png"
+                                            << "unchanged";
+}
+
+void TestDockEntries::changing_an_icon()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, icon);
+    QFETCH(QString, result);
+    ordered_json programs = ordered_json::array({ordered_json::parse(entry.toStdString())});
+    const bool changed = change_entry_icon(programs, 0, icon.isEmpty() ? std::nullopt : std::optional(icon));
+    QCOMPARE(changed, result != QLatin1String("unchanged"));
+    QCOMPARE(QString::fromStdString(programs[0].dump()), changed ? result : entry);
+    QVERIFY(!change_entry_icon(programs, 1, std::nullopt));
+}
+
+void TestDockEntries::naming_keeps_the_key_in_place()
+{
+    ordered_json programs = ordered_json::parse(R"([{"name":"A","path":"/A","icon":"/i.png"}, 42])");
+    QVERIFY(set_entry_name(programs, 0, QStringLiteral("Кот & 猫")));
+    QCOMPARE(QString::fromStdString(programs[0].dump()),
+             QStringLiteral(R"({"name":"Кот & 猫","path":"/A","icon":"/i.png"})"));
+    QVERIFY(!set_entry_name(programs, 1, QStringLiteral("x")));
+    QVERIFY(!set_entry_name(programs, 2, QStringLiteral("x")));
 }
 
 QTEST_GUILESS_MAIN(TestDockEntries)

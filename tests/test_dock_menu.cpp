@@ -2,15 +2,21 @@
 // event on each kind of place.
 
 #include "dock.h"
+#include "change_entry_icon_dialog.h"
 #include "dock_menu.h"
+#include "entry_icon_folder.h"
+#include "modal_answer.h"
 #include "program_button.h"
+#include "rename_entry_dialog.h"
 #include "settings_fixture.h"
 #include "support.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -54,6 +60,11 @@ private slots:
     void remove_takes_that_entry_only();
     void entry_that_is_no_longer_the_buttons_is_left_alone();
     void settings_entry_opens_the_window();
+    void rename_data();
+    void rename();
+    void rename_leaves_an_entry_changed_meanwhile();
+    void change_icon_data();
+    void change_icon();
 
 private:
     // Right-clicks the dock at a point of its own; the menu that opened.
@@ -100,7 +111,8 @@ void TestDockMenu::entries_by_place_data()
     QTest::addColumn<QStringList>("entries");
 
     const QStringList general = {"Dock Settings…", "Quit"};
-    QTest::newRow("launcher") << "launcher" << (QStringList{"Tom && Jerry (off)", "Remove from Dock", "---"} + general);
+    QTest::newRow("launcher") << "launcher"
+                              << (QStringList{"Tom && Jerry (off)", "Remove from Dock", "Rename…", "Change Icon…", "---"} + general);
     QTest::newRow("separator") << "separator" << general;
     QTest::newRow("settings button") << "settings" << general;
     QTest::newRow("background") << "background" << general;
@@ -168,6 +180,177 @@ void TestDockMenu::settings_entry_opens_the_window()
     QVERIFY(menu);
     menu->settings_action->trigger();
     QVERIFY(dock->settings_window && dock->settings_window->isVisible());
+}
+
+void TestDockMenu::rename_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("name"); // of the fourth entry afterwards
+    QTest::addColumn<int>("saves");
+
+    QTest::newRow("renamed") << "Triplet" << false << "Triplet" << 1;
+    QTest::newRow("ampersand and other scripts") << "Кот & 猫" << false << "Кот & 猫" << 1;
+    QTest::newRow("blanks refused") << "  " << false << "Twin" << 0;
+    QTest::newRow("unchanged") << "Twin" << false << "Twin" << 0;
+    QTest::newRow("cancelled") << "Triplet" << true << "Twin" << 0;
+}
+
+void TestDockMenu::rename()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, cancel);
+    QFETCH(QString, name);
+    QFETCH(int, saves);
+
+    SettingsWindow& window = open_window();
+    ConfigWrites writes(home->config_folder());
+    const QByteArray before = config_bytes();
+    // The second "Twin", equal in every field to the first: only it changes.
+    DockMenu* menu = right_click(centre_of_entry_button(3));
+    QVERIFY(menu && menu->rename_action);
+    ModalAnswer<RenameEntryDialog> user(
+        [&](RenameEntryDialog* dialog) {
+            QCOMPARE(dialog->name_field->text(), QStringLiteral("Twin"));
+            dialog->name_field->setText(typed);
+            if (cancel)
+                dialog->cancel_button->click();
+            else
+                QTest::keyClick(dialog->name_field, Qt::Key_Return);
+        },
+        AnswerWhen::Active);
+    menu->rename_action->trigger();
+    QTRY_VERIFY(user.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTest::qWait(50); // a save would be written by now
+
+    const QStringList names = {"Tom & Jerry", "Twin", "Separador", name};
+    QCOMPARE(entry_names(dock->config->get_programs()), names);
+    QCOMPARE(writes.count(), saves);
+    if (saves == 0) {
+        QCOMPARE(config_bytes(), before);
+        return;
+    }
+    QCOMPARE(entry_names(ordered_json::parse(config_bytes())["programs"]), names);
+    // Every place that shows the name shows the new one at once.
+    ProgramButton* button = dock->entry_buttons().at(3);
+    QCOMPARE(button->name, name);
+    QCOMPARE(button->toolTip(), name);
+    QCOMPARE(button->accessibleName(), name);
+    QCOMPARE(window.program_list->item(3)->text(), name);
+    menu = right_click(button->geometry().center());
+    QVERIFY(menu && menu->title_action);
+    QCOMPARE(menu->title_action->text(), menu_text(name));
+    // The new entry is the button's own: its menu acts on it again.
+    QVERIFY(menu->remove_action);
+}
+
+void TestDockMenu::rename_leaves_an_entry_changed_meanwhile()
+{
+    // While the dialog is open, the entry at the button's place becomes
+    // another one (an edit of the file, a change in the settings window).
+    ConfigWrites writes(home->config_folder());
+    DockMenu* menu = right_click(centre_of_entry_button(1));
+    QVERIFY(menu && menu->rename_action);
+    ModalAnswer<RenameEntryDialog> user(
+        [&](RenameEntryDialog* dialog) {
+            ordered_json& programs = dock->config->get_programs();
+            std::swap(programs[0], programs[1]);
+            dialog->name_field->setText(QStringLiteral("Triplet"));
+            QTest::keyClick(dialog->name_field, Qt::Key_Return);
+        },
+        AnswerWhen::Active);
+    menu->rename_action->trigger();
+    QTRY_VERIFY(user.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTest::qWait(50);
+    QCOMPARE(entry_names(dock->config->get_programs()), (QStringList{"Twin", "Tom & Jerry", "Separador", "Twin"}));
+    QCOMPARE(writes.count(), 0);
+}
+
+void TestDockMenu::change_icon_data()
+{
+    QTest::addColumn<QString>("before"); // the fourth entry's icon: "", "blue"
+    QTest::addColumn<QString>("answer"); // "picture", "default", "cancel"
+    QTest::addColumn<int>("saves");
+
+    QTest::newRow("a picture") << "" << "picture" << 1;
+    QTest::newRow("a picture over another") << "blue" << "picture" << 1;
+    QTest::newRow("default icon") << "blue" << "default" << 1;
+    QTest::newRow("default icon, already") << "" << "default" << 0;
+    QTest::newRow("cancelled") << "blue" << "cancel" << 0;
+}
+
+void TestDockMenu::change_icon()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, answer);
+    QFETCH(int, saves);
+
+    const auto write_picture = [&](const char* name, const QColor& colour) {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = QDir(home->path()).filePath(QString::fromLatin1(name));
+        image.save(path);
+        return path;
+    };
+    const QString red = write_picture("red.png", Qt::red);
+    if (!before.isEmpty()) {
+        dock->config->get_programs()[3]["icon"] = write_picture("blue.png", Qt::blue).toStdString();
+        dock->update_ui();
+        // The rebuilt row's buttons show by the next turn of the event loop.
+        QTRY_VERIFY(dock->entry_buttons().at(3)->isVisible());
+    }
+    SettingsWindow& window = open_window();
+    ConfigWrites writes(home->config_folder());
+    const ordered_json entry_before = dock->config->get_programs()[3];
+    const QByteArray bytes_before = config_bytes();
+
+    DockMenu* menu = right_click(centre_of_entry_button(3));
+    QVERIFY(menu && menu->change_icon_action);
+    ModalAnswer<ChangeEntryIconDialog> user(
+        [&](ChangeEntryIconDialog* dialog) {
+            if (answer == QLatin1String("default")) {
+                dialog->default_button->click();
+            } else {
+                dialog->choose_picture(red);
+                if (answer == QLatin1String("cancel")) {
+                    dialog->cancel_button->click();
+                    return;
+                }
+            }
+            QTest::keyClick(dialog, Qt::Key_Return);
+        },
+        AnswerWhen::Active);
+    menu->change_icon_action->trigger();
+    QTRY_VERIFY(user.seen);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTest::qWait(50);
+
+    QCOMPARE(writes.count(), saves);
+    const ordered_json& entry = dock->config->get_programs()[3];
+    // The first "Twin", equal to the fourth before, is left alone.
+    QVERIFY(!dock->config->get_programs()[1].contains("icon"));
+    if (saves == 0) {
+        QCOMPARE(entry, entry_before);
+        QCOMPARE(config_bytes(), bytes_before);
+        return;
+    }
+    QCOMPARE(ordered_json::parse(config_bytes())["programs"][3], entry);
+    QCOMPARE(entry["name"], "Twin");
+    const QImage drawn = dock->entry_buttons().at(3)->grab().toImage();
+    const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    if (answer == QLatin1String("picture")) {
+        const QString kept = QString::fromStdString(entry["icon"].get<std::string>());
+        QCOMPARE(QFileInfo(kept).absolutePath(), entry_icons_folder(home->config_folder()));
+        QCOMPARE(TempHome::read_file(kept), TempHome::read_file(red));
+        QCOMPARE(middle, QColor(Qt::red));
+    } else {
+        QVERIFY(!entry.contains("icon"));
+        QVERIFY(middle != QColor(Qt::blue));
+    }
+    // The list shows the entry that the store holds.
+    QCOMPARE(window.program_list->item(3)->data(Qt::UserRole).value<ordered_json>(), entry);
 }
 
 QTEST_MAIN(TestDockMenu)

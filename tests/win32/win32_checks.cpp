@@ -5,6 +5,7 @@
 
 #include "autostart_win.h"
 #include "base_path_win.h"
+#include "change_entry_icon_dialog_win.h"
 #include "dock_menu_win.h"
 #include "global_shortcut_win.h"
 #include "program_button_win.h"
@@ -729,6 +730,37 @@ void check_icon_resource()
     }
 }
 
+// The icons of program files, as a launcher's icon chooser reads them.
+void check_file_icons()
+{
+    const std::wstring shell32 = system_icon_library_win();
+    check(GetFileAttributesW(shell32.c_str()) != INVALID_FILE_ATTRIBUTES,
+          "file icons: shell32.dll is at " + narrow(shell32));
+    const int count = file_icon_count_win(shell32);
+    check(count > 10, "file icons: shell32.dll holds " + std::to_string(count) + " icons");
+    check(file_icon_count_win(own_path()) == 1, "file icons: this program holds its one icon");
+    check(file_icon_count_win(L"C:\\no\\such\\file.dll") == 0, "file icons: a missing file holds none");
+    check(file_icon_pixels_win(shell32, count + 5, 32).edge == 0, "file icons: none past the last");
+
+    for (const auto& [file, index] : {std::pair{shell32, 0}, std::pair{shell32, count - 1}, std::pair{own_path(), 0}}) {
+        for (int edge : {32, 64}) {
+            const std::string name = "file icons: " + narrow(file) + " #" + std::to_string(index) + " at "
+                + std::to_string(edge) + " px: ";
+            const FileIconPixels icon = file_icon_pixels_win(file, index, edge);
+            check(icon.edge == edge, name + "edge " + std::to_string(icon.edge));
+            check(icon.argb.size() == static_cast<std::size_t>(edge) * static_cast<std::size_t>(edge),
+                  name + std::to_string(icon.argb.size()) + " pixels");
+            const auto opaque = std::count_if(icon.argb.begin(), icon.argb.end(),
+                                              [](std::uint32_t pixel) { return (pixel >> 24) == 0xFF; });
+            const auto clear = std::count_if(icon.argb.begin(), icon.argb.end(),
+                                             [](std::uint32_t pixel) { return (pixel >> 24) == 0; });
+            // A picture on a transparent ground, not a filled square.
+            check(opaque > edge && clear > edge, name + std::to_string(opaque) + " opaque, " + std::to_string(clear)
+                      + " transparent pixels");
+        }
+    }
+}
+
 // --- start at login and the dock's menu ------------------------------------
 
 // Runs a command line through cmd, its output into a file; the exit status.
@@ -1330,6 +1362,7 @@ int main()
     check_process_exists();
     check_runs_other_program(scratch);
     check_icon_resource();
+    check_file_icons();
     check_autostart(scratch);
     check_autostart_switched_off_by_windows(scratch);
     check_system_error_text();

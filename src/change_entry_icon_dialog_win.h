@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The icons inside a program file (.exe, .dll) or an .ico file, as Windows'
+// own Change Icon dialog offers them, read as plain pixels for the dialog's
+// grid and for the PNG copies kept in the icons folder.
+
+// One icon as pixels: `edge` × `edge`, row by row from the top, each
+// 0xAARRGGBB with straight (not premultiplied) alpha. Edge 0: none.
+struct FileIconPixels
+{
+    int edge = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+// How many icons the file holds; 0 when none, or when it cannot be read.
+int file_icon_count_win(const std::wstring& file);
+
+// The icon at `index` of the file, at `edge` pixels: Windows takes the
+// file's image nearest that size and scales it when it has no such size.
+FileIconPixels file_icon_pixels_win(const std::wstring& file, int index, int edge);
+
+// shell32.dll in the system folder: the file the chooser offers first.
+std::wstring system_icon_library_win();
