@@ -1,6 +1,7 @@
 #include "desktop_entry.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -74,6 +75,20 @@ QByteArrayView trimmed_ascii(QByteArrayView text)
 
 } // namespace
 
+namespace {
+
+// A value decoded as a part of the whole file: a byte-order mark at its
+// start is a character there, not a mark to drop as at the file's start,
+// and a sequence cut short at its end is a replacement character.
+QString decoded_inside_text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
 DesktopEntry DesktopEntry::parse_keys(const QByteArray& text, const QByteArrayList& keys)
 {
     // Lines, "=" and the blanks trimmed are ASCII, which UTF-8 never uses
@@ -105,7 +120,7 @@ DesktopEntry DesktopEntry::parse_keys(const QByteArray& text, const QByteArrayLi
             continue;
         const QString name = QString::fromUtf8(key);
         if (!entry.values.contains(name))
-            entry.values.insert(name, unescape_desktop_value(QString::fromUtf8(
+            entry.values.insert(name, unescape_desktop_value(decoded_inside_text(
                                           trimmed_ascii(QByteArrayView(equals + 1, line.end())))));
     }
     return entry;

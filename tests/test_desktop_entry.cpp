@@ -61,6 +61,8 @@ void TestDesktopEntry::chosen_keys_read_as_the_whole_entry_data()
     QTest::newRow("a group header with blanks") << QByteArray("  [Desktop Entry]  \nExec=x\n");
     QTest::newRow("a byte-order mark before the group") << QByteArray("\xef\xbb\xbf[Desktop Entry]\nExec=x\n");
     QTest::newRow("invalid UTF-8 in a value") << QByteArray("[Desktop Entry]\nIcon=a\xff\xfe b\n");
+    QTest::newRow("a byte-order mark starting a value") << QByteArray("[Desktop Entry]\nType=\xef\xbb\xbf" "App\n");
+    QTest::newRow("a character cut short before the line break") << QByteArray("[Desktop Entry]\nIcon=a\xcf\nExec=x\n");
 }
 
 void TestDesktopEntry::chosen_keys_read_as_the_whole_entry()
