@@ -89,7 +89,9 @@ bool DockDropTarget::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         const Qt::DropAction action = chosen_action(drag->possibleActions());
-        if (action == Qt::IgnoreAction || !entries_for_urls(drag->mimeData()->urls(), QLocale::system().name())) {
+        if (event->type() == QEvent::DragEnter || !drag_acceptable)
+            drag_acceptable = entries_for_urls(drag->mimeData()->urls(), QLocale::system().name()).has_value();
+        if (action == Qt::IgnoreAction || !*drag_acceptable) {
             // Refused: the pointer shows that nothing can be dropped here.
             drag->ignore();
             marker->hide();
@@ -107,10 +109,12 @@ bool DockDropTarget::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::DragLeave:
         marker->hide();
+        drag_acceptable.reset();
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         marker->hide();
+        drag_acceptable.reset();
         const Qt::DropAction action = chosen_action(drop->possibleActions());
         const auto entries = entries_for_urls(drop->mimeData()->urls(), QLocale::system().name());
         if (action == Qt::IgnoreAction || !entries) {

@@ -40,4 +40,9 @@ private:
     void show_marker(int slot);
     void add_entries(const std::vector<nlohmann::ordered_json>& entries, int slot);
     void append_entries(const std::vector<nlohmann::ordered_json>& entries);
+
+    // Whether what is dragged over the dock now can be dropped, worked out
+    // when it enters: its data comes from the other program on each request
+    // (a round trip on X11), so the moves that follow reuse the answer.
+    std::optional<bool> drag_acceptable;
 };

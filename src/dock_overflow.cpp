@@ -1,6 +1,5 @@
 #include "dock_overflow.h"
 
-#include "base_path.h"
 #include "config_manager.h"
 #include "dock_entries.h"
 #include "dock_menu.h"
@@ -54,12 +53,7 @@ void DockOverflowButton::fill_menu(QMenu& menu) const
             continue;
         }
         const QString name = QString::fromStdString(entry["name"].get_ref<const std::string&>());
-        std::optional<QString> icon_path = entry_text(entry, "icon");
-        if (icon_path && icon_path->isEmpty())
-            icon_path.reset();
-        else if (icon_path)
-            icon_path = join_base_path(*icon_path);
-        QAction* action = menu.addAction(entry_icon(path, icon_path), menu_text(name));
+        QAction* action = menu.addAction(entry_icon(path, stored_icon_path(entry_text(entry, "icon"))), menu_text(name));
         connect(action, &QAction::triggered, &menu, [path = *path] { open_entry_path(path); });
     }
 }

@@ -91,6 +91,13 @@ QRect icon_square(QSize button, int edge, double scale, qreal ratio)
     return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(side), static_cast<int>(side));
 }
 
+std::optional<QString> stored_icon_path(const std::optional<QString>& stored)
+{
+    if (!stored || stored->isEmpty())
+        return std::nullopt;
+    return join_base_path(*stored);
+}
+
 QIcon entry_icon(const std::optional<QString>& path, const std::optional<QString>& icon_path)
 {
     if (icon_path)
@@ -138,8 +145,7 @@ ProgramButton::ProgramButton(const QString& name, const std::optional<QString>& 
     , config(config)
     , icon_provider(shared_icon_provider())
 {
-    if (icon_path && !icon_path->isEmpty())
-        this->icon_path = join_base_path(*icon_path);
+    this->icon_path = stored_icon_path(icon_path);
 
     if (!path) {
         // Only a gap between launchers: nothing to reach from the keyboard.

@@ -27,6 +27,10 @@ QImage darkened_image(const QImage& image);
 // side stops at the int range.
 QRect icon_square(QSize button, int edge, double scale, qreal ratio);
 
+// Where a stored `icon` value points: none when it is empty, otherwise the
+// value with a relative path taken from the installation folder.
+std::optional<QString> stored_icon_path(const std::optional<QString>& stored);
+
 // The picture an entry is drawn with: its own icon where it names one,
 // otherwise what its path stands for (an application's, a folder's or a
 // file's icon; off Windows, a program that an application of the desktop's

@@ -181,7 +181,22 @@ bool DockActionsOnX11::press_and_move(QPoint from, QPoint to)
 
 bool DockActionsOnX11::drag(QPoint from, QPoint to)
 {
-    return press_and_move(from, to) && tools.succeeds({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (!press_and_move(from, to))
+        return false;
+    // A drag between programs sends no new position while the target has
+    // not answered the last one (the move is dropped, not kept for later), and
+    // the drop lands where the last position sent was. A slow target (a
+    // sanitizer build, a loaded machine) may still be answering when the
+    // pointer arrives: small nudges and back, with pauses, make the source
+    // send the final position once the target has caught up.
+    for (int round = 0; round < 5; ++round) {
+        for (const QPoint& at : {to + QPoint(1, 0), to}) {
+            if (!tools.succeeds({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}))
+                return false;
+            QTest::qWait(200);
+        }
+    }
+    return tools.succeeds({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 void DockActionsOnX11::menu_removes_an_entry_from_the_keyboard()

@@ -31,6 +31,22 @@ QStringList entry_names(const ordered_json& programs)
     return names;
 }
 
+// Data whose URL list, as from another program, costs a round trip to it:
+// counts how often it is asked for.
+class CountingMimeData : public QMimeData
+{
+public:
+    mutable int uri_list_requests = 0;
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override
+    {
+        if (type == QLatin1String("text/uri-list"))
+            ++uri_list_requests;
+        return QMimeData::retrieveData(type, preferred);
+    }
+};
+
 } // namespace
 
 class TestDockDrop : public QObject, public SettingsFixture
@@ -45,6 +61,7 @@ private slots:
     void drop_inserts_at_the_marker();
     void refused_drags_change_nothing_data();
     void refused_drags_change_nothing();
+    void moves_do_not_ask_the_other_program_again();
 
 private:
     // Sends a drag entering and moving to `position`, then dropping there
@@ -189,6 +206,45 @@ void TestDockDrop::refused_drags_change_nothing()
     QCOMPARE(writes.count(), 0);
     QCOMPARE(config_bytes(), before);
     QVERIFY(dock->entry_buttons().empty());
+}
+
+
+void TestDockDrop::moves_do_not_ask_the_other_program_again()
+{
+    home->write_config(R"({"icon_size": 32, "spacing": 10, "programs": [
+        {"name": "A", "path": "/bin/true"}, {"name": "B", "path": "/bin/true"}]})");
+    open_window();
+    ConfigWrites writes(home->config_folder());
+    CountingMimeData data;
+    data.setUrls({QUrl::fromLocalFile(files->filePath(QStringLiteral("tool.sh")))});
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+
+    QDragEnterEvent enter(QPoint(40, 30), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock.get(), &enter);
+    const int on_entering = data.uri_list_requests;
+    QVERIFY(on_entering > 0);
+    for (int x = 20; x < 100; x += 10) {
+        QDragMoveEvent move(QPoint(x, 30), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dock.get(), &move);
+        QVERIFY(move.isAccepted());
+    }
+    QCOMPARE(data.uri_list_requests, on_entering);
+    QVERIFY(dock->drop_target->marker->isVisible());
+
+    // Left and entered again, it may carry something else: asked again.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(dock.get(), &leave);
+    data.setUrls({QUrl(QStringLiteral("https://example.com/"))});
+    const int before = data.uri_list_requests;
+    QDragEnterEvent again(QPoint(40, 30), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock.get(), &again);
+    QVERIFY(data.uri_list_requests > before);
+    QVERIFY(!again.isAccepted());
+    QDragMoveEvent move(QPoint(40, 30), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dock.get(), &move);
+    QVERIFY(!move.isAccepted());
+    QVERIFY(!dock->drop_target->marker->isVisible());
+    QCOMPARE(writes.count(), 0);
 }
 
 QTEST_MAIN(TestDockDrop)
