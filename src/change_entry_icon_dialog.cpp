@@ -6,6 +6,16 @@
 #include "program_button.h"
 #include "translator.h"
 
+#include "file_icon_grid.h"
+
+#ifdef Q_OS_WIN
+#include "change_entry_icon_dialog_win.h"
+
+#include <QDir>
+
+#include <cstring>
+#endif
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QFileInfo>
@@ -31,6 +41,47 @@ QIcon icon_of(const nlohmann::ordered_json& entry)
 {
     return entry_icon(entry_text(entry, "path"), entry_text(entry, "icon"));
 }
+
+#ifdef Q_OS_WIN
+// The edge the grid shows a file's icons at, as Windows' own dialog does.
+constexpr int GRID_EDGE = 32;
+
+std::wstring native_path(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The icon as a picture; a null one when the file no longer gives it.
+QImage file_icon_image(const QString& file, int index, int edge)
+{
+    const FileIconPixels pixels = file_icon_pixels_win(native_path(file), index, edge);
+    if (pixels.edge <= 0)
+        return {};
+    // 0xAARRGGBB with straight alpha is Format_ARGB32 word for word.
+    QImage image(pixels.edge, pixels.edge, QImage::Format_ARGB32);
+    for (int row = 0; row < pixels.edge; ++row)
+        std::memcpy(image.scanLine(row), pixels.argb.data() + static_cast<std::size_t>(row) * pixels.edge,
+                    static_cast<std::size_t>(pixels.edge) * sizeof(std::uint32_t));
+    return image;
+}
+
+// The icon kept as a PNG at the dock's size, and at twice that only where
+// the file has such a size: Windows scales any icon up to whatever size is
+// asked for, and a blown-up copy would only look sharp to the file name.
+KeptPicture keep_file_icon(const ProgramFileIcon& chosen, const QString& config_folder, int icon_edge)
+{
+    const QImage icon = file_icon_image(chosen.file, chosen.index, icon_edge);
+    if (icon.isNull())
+        return {{}, QStringLiteral("'%1' holds no icon %2").arg(chosen.file).arg(chosen.index + 1)};
+    std::optional<QImage> larger;
+    if (file_icon_largest_edge_win(native_path(chosen.file), chosen.index) >= 2 * icon_edge) {
+        larger = file_icon_image(chosen.file, chosen.index, 2 * icon_edge);
+        if (larger->isNull())
+            larger.reset();
+    }
+    return keep_entry_icon_image(icon, larger, QFileInfo(chosen.file).fileName(), config_folder);
+}
+#endif
 
 } // namespace
 
@@ -68,6 +119,9 @@ ChangeEntryIconDialog::ChangeEntryIconDialog(const nlohmann::ordered_json& entry
     choices->addWidget(picture_button);
     choices->addWidget(default_button);
     layout->addLayout(choices);
+#ifdef Q_OS_WIN
+    add_program_file_icons(layout);
+#endif
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -83,6 +137,61 @@ ChangeEntryIconDialog::ChangeEntryIconDialog(const nlohmann::ordered_json& entry
     layout->addLayout(buttons);
 }
 
+QString program_file_filter()
+{
+    return translate(QStringLiteral("Programs and icons (*.exe *.dll *.ico)"));
+}
+
+#ifdef Q_OS_WIN
+void ChangeEntryIconDialog::add_program_file_icons(QVBoxLayout* layout)
+{
+    program_file_label = new QLabel;
+    icon_grid = new FileIconGrid(GRID_EDGE);
+    icon_grid->setMinimumSize(10 * (GRID_EDGE + 12) + 8, 4 * (GRID_EDGE + 12) + 8);
+    program_file_button = new QPushButton(translate(QStringLiteral("Choose from a program file…")));
+    connect(program_file_button, &QPushButton::clicked, this, &ChangeEntryIconDialog::browse_program_file);
+    connect(icon_grid, &FileIconGrid::icon_chosen, this, &ChangeEntryIconDialog::choose_file_icon);
+    // Between the preview and the other choices, as the main way on Windows.
+    layout->insertWidget(1, program_file_label);
+    layout->insertWidget(2, icon_grid);
+    layout->insertWidget(3, program_file_button, 0, Qt::AlignLeft);
+    choose_program_file(QString::fromStdWString(system_icon_library_win()));
+}
+
+void ChangeEntryIconDialog::choose_program_file(const QString& path)
+{
+    program_file = QFileInfo(path).absoluteFilePath();
+    if (chosen && chosen->file_icon) {
+        chosen.reset();
+        ok_button->setEnabled(false);
+    }
+    QList<QImage> icons;
+    const int count = file_icon_count_win(native_path(program_file));
+    for (int index = 0; index < count; ++index)
+        icons << file_icon_image(program_file, index, GRID_EDGE);
+    const QString name = QFileInfo(program_file).fileName();
+    icon_grid->show_icons(name, icons);
+    icon_grid->setEnabled(count > 0);
+    program_file_label->setText(count > 0 ? name : translate(QStringLiteral("This file holds no icons.")));
+}
+
+void ChangeEntryIconDialog::browse_program_file()
+{
+    const QString path = QFileDialog::getOpenFileName(this, translate(QStringLiteral("Select Program File")),
+                                                      QFileInfo(program_file).absolutePath(), program_file_filter());
+    if (!path.isEmpty())
+        choose_program_file(path);
+}
+
+void ChangeEntryIconDialog::choose_file_icon(int index)
+{
+    chosen = EntryIconChange{std::nullopt, ProgramFileIcon{program_file, index}};
+    show_icon(QIcon(QPixmap::fromImage(file_icon_image(program_file, index, PREVIEW_EDGE))));
+    // The arrow keys go on choosing in the grid; Return still confirms.
+    ok_button->setEnabled(true);
+}
+#endif
+
 std::optional<EntryIconChange> ChangeEntryIconDialog::choice() const
 {
     return chosen;
@@ -96,14 +205,18 @@ void ChangeEntryIconDialog::choose_picture(const QString& path)
                              translate(QStringLiteral("This file holds no picture that can be shown.")));
         return;
     }
-    chosen = EntryIconChange{QFileInfo(path).absoluteFilePath()};
+    if (icon_grid)
+        icon_grid->clearSelection();
+    chosen = EntryIconChange{QFileInfo(path).absoluteFilePath(), std::nullopt};
     show_icon(icon);
     ready_to_confirm();
 }
 
 void ChangeEntryIconDialog::choose_default()
 {
-    chosen = EntryIconChange{std::nullopt};
+    if (icon_grid)
+        icon_grid->clearSelection();
+    chosen = EntryIconChange{std::nullopt, std::nullopt};
     show_icon(default_icon);
     ready_to_confirm();
 }
@@ -129,19 +242,27 @@ void ChangeEntryIconDialog::show_icon(const QIcon& icon)
     preview->setPixmap(icon.pixmap(QSize(PREVIEW_EDGE, PREVIEW_EDGE), devicePixelRatioF()));
 }
 
-std::optional<EntryIconChange> ask_new_entry_icon(const nlohmann::ordered_json& entry, const QString& config_folder)
+std::optional<EntryIconChange> ask_new_entry_icon(const nlohmann::ordered_json& entry, const QString& config_folder,
+                                                  int icon_edge)
 {
     ChangeEntryIconDialog dialog(entry);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     std::optional<EntryIconChange> change = dialog.choice();
-    if (!change || !change->picture)
+    if (!change || (!change->picture && !change->file_icon))
         return change;
+#ifdef Q_OS_WIN
+    const KeptPicture kept = change->file_icon ? keep_file_icon(*change->file_icon, config_folder, icon_edge)
+                                               : keep_entry_picture(*change->picture, config_folder);
+#else
+    Q_UNUSED(icon_edge)
     const KeptPicture kept = keep_entry_picture(*change->picture, config_folder);
+#endif
     if (!kept.error.isEmpty()) {
         QMessageBox::critical(nullptr, translate(QStringLiteral("Error copying the file:")), kept.error);
         return std::nullopt;
     }
     change->picture = kept.path;
+    change->file_icon.reset();
     return change;
 }

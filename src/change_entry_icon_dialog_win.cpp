@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <cwctype>
 
 namespace {
 
@@ -66,6 +68,89 @@ FileIconPixels pixels_of(HICON icon)
     return result;
 }
 
+// The header and the entries of an icon group: the same in a program's
+// RT_GROUP_ICON resource and in an .ico file, but for the last field, a
+// resource ID there and a file offset here.
+#pragma pack(push, 2)
+struct IconDirectoryHeader
+{
+    WORD reserved;
+    WORD type;
+    WORD count;
+};
+struct IconDirectorySizes
+{
+    BYTE width; // 0 stands for 256
+    BYTE height;
+};
+#pragma pack(pop)
+constexpr std::size_t RESOURCE_ENTRY_BYTES = 14;
+constexpr std::size_t FILE_ENTRY_BYTES = 16;
+
+int largest_edge_in(const BYTE* directory, std::size_t size, std::size_t entry_bytes)
+{
+    if (!directory || size < sizeof(IconDirectoryHeader))
+        return 0;
+    IconDirectoryHeader header{};
+    std::memcpy(&header, directory, sizeof(header));
+    if (header.reserved != 0 || header.type != 1 || size < sizeof(header) + header.count * entry_bytes)
+        return 0;
+    int largest = 0;
+    for (WORD i = 0; i < header.count; ++i) {
+        IconDirectorySizes sizes{};
+        std::memcpy(&sizes, directory + sizeof(header) + i * entry_bytes, sizeof(sizes));
+        largest = std::max(largest, sizes.width == 0 ? 256 : static_cast<int>(sizes.width));
+    }
+    return largest;
+}
+
+bool is_icon_file(const std::wstring& file)
+{
+    if (file.size() < 4)
+        return false;
+    std::wstring suffix = file.substr(file.size() - 4);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](wchar_t c) { return std::towlower(c); });
+    return suffix == L".ico";
+}
+
+int largest_edge_in_icon_file(const std::wstring& file)
+{
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return 0;
+    // The directory only: 6 bytes and 16 per image, at most 65535 images.
+    std::vector<BYTE> directory(sizeof(IconDirectoryHeader) + 0xFFFF * FILE_ENTRY_BYTES);
+    DWORD read = 0;
+    const BOOL ok = ReadFile(handle, directory.data(), static_cast<DWORD>(directory.size()), &read, nullptr);
+    CloseHandle(handle);
+    return ok ? largest_edge_in(directory.data(), read, FILE_ENTRY_BYTES) : 0;
+}
+
+// The names of a module's icon groups in the order in which the shell
+// numbers them (the resource directory's, as EnumResourceNames gives it).
+struct GroupSearch
+{
+    int wanted = 0;
+    int seen = 0;
+    std::wstring name; // a named group
+    WORD id = 0;       // or a numbered one
+    bool found = false;
+};
+
+BOOL CALLBACK find_group(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR state)
+{
+    auto* search = reinterpret_cast<GroupSearch*>(state);
+    if (search->seen++ != search->wanted)
+        return TRUE;
+    if (IS_INTRESOURCE(name))
+        search->id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+    else
+        search->name = name;
+    search->found = true;
+    return FALSE;
+}
+
 } // namespace
 
 int file_icon_count_win(const std::wstring& file)
@@ -89,6 +174,37 @@ FileIconPixels file_icon_pixels_win(const std::wstring& file, int index, int edg
     FileIconPixels pixels = pixels_of(icon);
     DestroyIcon(icon);
     return pixels;
+}
+
+int file_icon_largest_edge_win(const std::wstring& file, int index)
+{
+    if (index < 0)
+        return 0;
+    if (is_icon_file(file))
+        return index == 0 ? largest_edge_in_icon_file(file) : 0;
+    // Loaded as data: nothing of the program runs, and a 32-bit file opens
+    // in this 64-bit process.
+    HMODULE module =
+        LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module)
+        module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module)
+        return 0;
+    GroupSearch search;
+    search.wanted = index;
+    EnumResourceNamesW(module, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, find_group,
+                       reinterpret_cast<LONG_PTR>(&search));
+    int largest = 0;
+    if (search.found) {
+        const HRSRC group = FindResourceW(
+            module, search.name.empty() ? MAKEINTRESOURCEW(search.id) : search.name.c_str(), MAKEINTRESOURCEW(14));
+        if (group) {
+            const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+            largest = largest_edge_in(directory, SizeofResource(module, group), RESOURCE_ENTRY_BYTES);
+        }
+    }
+    FreeLibrary(module);
+    return largest;
 }
 
 std::wstring system_icon_library_win()
