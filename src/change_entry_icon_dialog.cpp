@@ -1,12 +1,12 @@
 #include "change_entry_icon_dialog.h"
 
+#include "base_path.h"
 #include "dock_entries.h"
 #include "entry_icon_folder.h"
+#include "file_icon_grid.h"
 #include "picture_variants.h"
 #include "program_button.h"
 #include "translator.h"
-
-#include "file_icon_grid.h"
 
 #ifdef Q_OS_WIN
 #include "change_entry_icon_dialog_win.h"
@@ -36,10 +36,15 @@ QPushButton:disabled { color: #808080; border-color: #555; background-color: #2E
 
 constexpr int PREVIEW_EDGE = 64;
 
-// The icon an entry shows with its icon as given.
+// The icon an entry shows with its icon as given: a relative path, as the
+// shipped entries have ("assets/trash.png"), lies in the program's folder,
+// as the dock's button takes it.
 QIcon icon_of(const nlohmann::ordered_json& entry)
 {
-    return entry_icon(entry_text(entry, "path"), entry_text(entry, "icon"));
+    std::optional<QString> icon = entry_text(entry, "icon");
+    if (icon && !icon->isEmpty())
+        icon = join_base_path(*icon);
+    return entry_icon(entry_text(entry, "path"), icon);
 }
 
 #ifdef Q_OS_WIN

@@ -128,6 +128,9 @@ void TestChangeEntryIconDialog::shows_the_current_icon()
     QCOMPARE(preview_colour(dialog), QColor(Qt::red));
     // Nothing chosen yet: OK would change nothing.
     QVERIFY(!dialog.ok_button->isEnabled());
+    // A shipped entry's icon, relative to the program's folder.
+    ChangeEntryIconDialog shipped({{"name", "Shell"}, {"path", "/bin/sh"}, {"icon", "assets/trash.png"}});
+    QCOMPARE(preview_colour(shipped), QColor(Qt::green));
     QCOMPARE(dialog.choice(), std::nullopt);
     QCOMPARE(dialog.picture_button->text(), QStringLiteral("Choose a picture…"));
     QCOMPARE(dialog.default_button->text(), QStringLiteral("Default icon"));
