@@ -32,6 +32,9 @@ QLabel { color: #FFFFFF; }
 QPushButton { background-color: #2E2E2E; color: #FFFFFF; border: 1px solid #007ACC; padding: 5px 14px; }
 QPushButton:hover, QPushButton:default { background-color: #007ACC; }
 QPushButton:disabled { color: #808080; border-color: #555; background-color: #2E2E2E; }
+QListWidget { background-color: #2E2E2E; color: #FFFFFF; border: 1px solid #555; }
+QListWidget::item { border-radius: 3px; }
+QListWidget::item:selected { background-color: #007ACC; }
 )";
 
 constexpr int PREVIEW_EDGE = 64;
