@@ -127,9 +127,6 @@ ChangeEntryIconDialog::ChangeEntryIconDialog(const nlohmann::ordered_json& entry
     choices->addWidget(picture_button);
     choices->addWidget(default_button);
     layout->addLayout(choices);
-#ifdef Q_OS_WIN
-    add_program_file_icons(layout);
-#endif
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -143,6 +140,9 @@ ChangeEntryIconDialog::ChangeEntryIconDialog(const nlohmann::ordered_json& entry
     buttons->addWidget(ok_button);
     buttons->addWidget(cancel_button);
     layout->addLayout(buttons);
+#ifdef Q_OS_WIN
+    add_program_file_icons(layout);
+#endif
 }
 
 QString program_file_filter()
@@ -155,6 +155,7 @@ void ChangeEntryIconDialog::add_program_file_icons(QVBoxLayout* layout)
 {
     program_file_label = new QLabel;
     icon_grid = new FileIconGrid(GRID_EDGE);
+    // Ten cells by four, as much as the eye takes in without scrolling.
     icon_grid->setMinimumSize(10 * (GRID_EDGE + 12) + 8, 4 * (GRID_EDGE + 12) + 8);
     program_file_button = new QPushButton(translate(QStringLiteral("Choose from a program file…")));
     connect(program_file_button, &QPushButton::clicked, this, &ChangeEntryIconDialog::browse_program_file);
@@ -163,6 +164,11 @@ void ChangeEntryIconDialog::add_program_file_icons(QVBoxLayout* layout)
     layout->insertWidget(1, program_file_label);
     layout->insertWidget(2, icon_grid);
     layout->insertWidget(3, program_file_button, 0, Qt::AlignLeft);
+    // Tab goes as the eye does, from the grid down to the dialog's buttons;
+    // the grid has the keyboard first, as in Windows' own dialog.
+    setTabOrder(icon_grid, program_file_button);
+    setTabOrder(program_file_button, picture_button);
+    icon_grid->setFocus();
     choose_program_file(QString::fromStdWString(system_icon_library_win()));
 }
 

@@ -281,6 +281,12 @@ void TestChangeEntryIconDialog::grid_starts_on_shell32()
         QVERIFY2(!cell.isNull() && cell.pixelColor(16, 16).alpha() > 0, qPrintable(QString::number(row)));
     }
     QVERIFY(!dialog.ok_button->isEnabled());
+    // The keyboard starts in the grid; Tab goes on to the button below it.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.icon_grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dialog.program_file_button);
 }
 
 void TestChangeEntryIconDialog::program_file_through_the_file_chooser()
