@@ -59,10 +59,8 @@ std::wstring native_path(const QString& path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-// The icon as a picture; a null one when the file no longer gives it.
-QImage file_icon_image(const QString& file, int index, int edge)
+QImage image_of(const FileIconPixels& pixels)
 {
-    const FileIconPixels pixels = file_icon_pixels_win(native_path(file), index, edge);
     if (pixels.edge <= 0)
         return {};
     // 0xAARRGGBB with straight alpha is Format_ARGB32 word for word.
@@ -71,6 +69,12 @@ QImage file_icon_image(const QString& file, int index, int edge)
         std::memcpy(image.scanLine(row), pixels.argb.data() + static_cast<std::size_t>(row) * pixels.edge,
                     static_cast<std::size_t>(pixels.edge) * sizeof(std::uint32_t));
     return image;
+}
+
+// The icon as a picture; a null one when the file no longer gives it.
+QImage file_icon_image(const QString& file, int index, int edge)
+{
+    return image_of(file_icon_pixels_win(native_path(file), index, edge));
 }
 
 // The icon kept as a PNG at the dock's size, and at twice that only where
@@ -180,9 +184,9 @@ void ChangeEntryIconDialog::choose_program_file(const QString& path)
         ok_button->setEnabled(false);
     }
     QList<QImage> icons;
-    const int count = file_icon_count_win(native_path(program_file));
-    for (int index = 0; index < count; ++index)
-        icons << file_icon_image(program_file, index, GRID_EDGE);
+    for (const FileIconPixels& pixels : all_file_icon_pixels_win(native_path(program_file), GRID_EDGE))
+        icons << image_of(pixels);
+    const int count = static_cast<int>(icons.size());
     const QString name = QFileInfo(program_file).fileName();
     icon_grid->show_icons(name, icons);
     icon_grid->setEnabled(count > 0);

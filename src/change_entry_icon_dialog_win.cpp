@@ -13,7 +13,7 @@
 namespace {
 
 // The rows of a bitmap as 32-bit pixels, top row first.
-std::vector<std::uint32_t> bitmap_pixels(HBITMAP bitmap, int width, int height)
+std::vector<std::uint32_t> bitmap_pixels(HDC context, HBITMAP bitmap, int width, int height)
 {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -23,15 +23,15 @@ std::vector<std::uint32_t> bitmap_pixels(HBITMAP bitmap, int width, int height)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    const int rows = GetDIBits(context, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
     if (rows != height)
         pixels.clear();
     return pixels;
 }
 
-FileIconPixels pixels_of(HICON icon)
+// `context`: a device context for GetDIBits, made once for many icons (a
+// new one per icon was half a second for shell32.dll under Wine).
+FileIconPixels pixels_of(HDC context, HICON icon)
 {
     ICONINFO parts{};
     if (!GetIconInfo(icon, &parts))
@@ -42,13 +42,13 @@ FileIconPixels pixels_of(HICON icon)
     // this century holds one.
     if (parts.hbmColor && GetObjectW(parts.hbmColor, sizeof(colour), &colour) && colour.bmWidth == colour.bmHeight) {
         const int edge = colour.bmWidth;
-        std::vector<std::uint32_t> argb = bitmap_pixels(parts.hbmColor, edge, edge);
+        std::vector<std::uint32_t> argb = bitmap_pixels(context, parts.hbmColor, edge, edge);
         const bool has_alpha =
             std::any_of(argb.begin(), argb.end(), [](std::uint32_t pixel) { return (pixel >> 24) != 0; });
         if (!argb.empty() && !has_alpha) {
             // An icon without an alpha channel: its mask says what shows
             // (black) and what is transparent (white).
-            const std::vector<std::uint32_t> mask = bitmap_pixels(parts.hbmMask, edge, edge);
+            const std::vector<std::uint32_t> mask = bitmap_pixels(context, parts.hbmMask, edge, edge);
             if (mask.size() == argb.size()) {
                 for (std::size_t i = 0; i < argb.size(); ++i)
                     argb[i] = (mask[i] & 0x00FFFFFFu) != 0 ? 0u : (argb[i] | 0xFF000000u);
@@ -171,9 +171,34 @@ FileIconPixels file_icon_pixels_win(const std::wstring& file, int index, int edg
     const UINT got = PrivateExtractIconsW(file.c_str(), index, edge, edge, &icon, &id, 1, 0);
     if (got == 0 || got == UINT_MAX || !icon)
         return {};
-    FileIconPixels pixels = pixels_of(icon);
+    HDC context = CreateCompatibleDC(nullptr);
+    FileIconPixels pixels = pixels_of(context, icon);
+    DeleteDC(context);
     DestroyIcon(icon);
     return pixels;
+}
+
+std::vector<FileIconPixels> all_file_icon_pixels_win(const std::wstring& file, int edge)
+{
+    const int count = file_icon_count_win(file);
+    if (count <= 0 || edge <= 0)
+        return {};
+    std::vector<HICON> icons(static_cast<std::size_t>(count), nullptr);
+    std::vector<UINT> ids(static_cast<std::size_t>(count), 0);
+    const UINT got = PrivateExtractIconsW(file.c_str(), 0, edge, edge, icons.data(), ids.data(),
+                                          static_cast<UINT>(count), 0);
+    std::vector<FileIconPixels> result(static_cast<std::size_t>(count));
+    if (got == 0 || got == UINT_MAX)
+        return result;
+    HDC context = CreateCompatibleDC(nullptr);
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        if (!icons[i])
+            continue;
+        result[i] = pixels_of(context, icons[i]);
+        DestroyIcon(icons[i]);
+    }
+    DeleteDC(context);
+    return result;
 }
 
 int file_icon_largest_edge_win(const std::wstring& file, int index)

@@ -743,6 +743,18 @@ void check_file_icons()
     check(file_icon_count_win(L"C:\\no\\such\\file.dll") == 0, "file icons: a missing file holds none");
     check(file_icon_pixels_win(shell32, count + 5, 32).edge == 0, "file icons: none past the last");
 
+    // All of a file's icons in one pass: the same pixels as one by one.
+    const std::vector<FileIconPixels> all = all_file_icon_pixels_win(shell32, 32);
+    check(static_cast<int>(all.size()) == count, "file icons: all " + std::to_string(all.size()) + " read in one pass");
+    int same = 0;
+    for (int index = 0; index < static_cast<int>(all.size()); ++index) {
+        const FileIconPixels one = file_icon_pixels_win(shell32, index, 32);
+        same += one.edge == 32 && all[static_cast<std::size_t>(index)].edge == 32
+            && one.argb == all[static_cast<std::size_t>(index)].argb;
+    }
+    check(same == count, "file icons: " + std::to_string(same) + " read in one pass as one by one");
+    check(all_file_icon_pixels_win(L"C:\\no\\such\\file.dll", 32).empty(), "file icons: none of a missing file in one pass");
+
     for (const auto& [file, index] : {std::pair{shell32, 0}, std::pair{shell32, count - 1}, std::pair{own_path(), 0}}) {
         for (int edge : {32, 64}) {
             const std::string name = "file icons: " + narrow(file) + " #" + std::to_string(index) + " at "
