@@ -23,5 +23,16 @@ int file_icon_count_win(const std::wstring& file);
 // file's image nearest that size and scales it when it has no such size.
 FileIconPixels file_icon_pixels_win(const std::wstring& file, int index, int edge);
 
+// Every icon of the file at `edge` pixels, in the file's order, read in one
+// pass over the file (one read per icon costs a second for shell32.dll
+// under Wine). An icon that cannot be read has edge 0.
+std::vector<FileIconPixels> all_file_icon_pixels_win(const std::wstring& file, int edge);
+
+// The largest edge, in pixels, at which the file holds the icon at `index`
+// (256 for a 256 px or PNG-compressed image); 0 when it holds no such icon.
+// Windows scales an icon to any size asked for, so this is how the chooser
+// knows whether a size twice the dock's is really in the file.
+int file_icon_largest_edge_win(const std::wstring& file, int index);
+
 // shell32.dll in the system folder: the file the chooser offers first.
 std::wstring system_icon_library_win();

@@ -149,8 +149,9 @@ void DockMenu::rename_entry()
 void DockMenu::change_entry_icon()
 {
     edit_entry_later(dock, *entry_index, entry,
-                     [entry = entry, folder = dock.config.config_folder]() -> std::optional<EntryEdit> {
-                         const std::optional<EntryIconChange> change = ask_new_entry_icon(entry, folder);
+                     [entry = entry, folder = dock.config.config_folder,
+                      edge = dock.config.get_icon_size().width()]() -> std::optional<EntryEdit> {
+                         const std::optional<EntryIconChange> change = ask_new_entry_icon(entry, folder, edge);
                          if (!change)
                              return std::nullopt;
                          return [icon = change->picture](ordered_json& programs, std::size_t index) {

@@ -260,7 +260,8 @@ void SettingsWindow::change_entry_icon(int row)
 {
     edit_entry_at(row,
                   [this](const ordered_json& entry) -> std::optional<EntryEdit> {
-                      const std::optional<EntryIconChange> change = ask_new_entry_icon(entry, config.config_folder);
+                      const std::optional<EntryIconChange> change = ask_new_entry_icon(entry, config.config_folder,
+                                                                                        config.get_icon_size().width());
                       if (!change)
                           return std::nullopt;
                       return [icon = change->picture](ordered_json& programs, std::size_t index) {

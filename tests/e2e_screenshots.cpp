@@ -1,7 +1,7 @@
 // The README's pictures, taken of the built program on a private X display
 // with a compositor: the dock, its right-click menu, and the settings window
-// on each of its four tabs, in English and in Brazilian Portuguese; and the
-// dock at 200 %. The settings window is opened with a click on the dock and
+// on each of its four tabs, in English and in Brazilian Portuguese; the
+// dock at 200 %; and a launcher's Change Icon dialog. The settings window is opened with a click on the dock and
 // its tabs are switched with the keyboard, from outside, as a user would.
 // The PNGs go to
 // <build>/screenshots/<language>-<name>.png; `make screenshots` copies them
@@ -160,6 +160,7 @@ private slots:
     void dock_and_settings_tabs();
     void dock_at_200_percent();
     void dock_hidden_and_revealed();
+    void change_icon_dialog();
 
 private:
     quint32 start_dock(const QString& language, const QStringList& environment = {},
@@ -425,6 +426,46 @@ void ScreenshotsOnX11::dock_hidden_and_revealed()
     // The dock is drawn over the window: its place looks as on the desktop.
     QVERIFY(colour_count(revealed.copy(dock_geometry.translated(0, -area.y()))) >= 16);
     QVERIFY(save(revealed, QStringLiteral("en"), QStringLiteral("dock-revealed")));
+    QVERIFY(dock->running());
+}
+
+// A launcher's Change Icon dialog, opened from the dock's menu with the
+// pointer, as the user opens it.
+void ScreenshotsOnX11::change_icon_dialog()
+{
+    const QRect whole_screen(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT);
+    QImage bare_desktop;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(bare_desktop = grab(session.display, whole_screen)).isNull() && colour_count(bare_desktop) == 1,
+        START_TIMEOUT_MS);
+    const quint32 dock_window = start_dock(QStringLiteral("English"));
+    QVERIFY(dock_window);
+    const QRect dock_geometry = tools.view_of(dock_window).geometry;
+    const QPoint first_launcher(dock_geometry.x() + 10 + 21, dock_geometry.y() + 31);
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QString::number(first_launcher.x()),
+                            QString::number(first_launcher.y()), QStringLiteral("click"), QStringLiteral("3")}));
+    QRect menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = tools.popup_of(dock->pid())).isEmpty(), START_TIMEOUT_MS);
+    // Six entries of one height (title, Remove from Dock, Rename…, Change
+    // Icon…, Dock Settings…, Quit) inside the 4-pixel edge, and the 9-pixel
+    // separator after the fourth: Change Icon… is the fourth.
+    const int entry_height = (menu.height() - 8 - 9) / 6;
+    QVERIFY(tools.click_at(menu.center().x(), menu.y() + 4 + 3 * entry_height + entry_height / 2));
+    quint32 dialog = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = tools.managed_window_of(dock->pid(), QStringLiteral("Change Icon"))) != 0,
+                             START_TIMEOUT_MS);
+    QTRY_VERIFY_WITH_TIMEOUT(tools.view_of(dialog).viewable, START_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(tools.active_window(), dialog, START_TIMEOUT_MS);
+    // The pointer out of the way, so that no button shows its hover colour.
+    tools.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    const QRect dialog_area = with_frame(tools, dialog, tools.view_of(dialog).geometry) & whole_screen;
+    QVERIFY(!dialog_area.isEmpty());
+    const QImage picture = settled_picture(dialog_area, bare_desktop.copy(dialog_area));
+    QVERIFY2(!picture.isNull(), "the dialog's picture never settled");
+    QVERIFY(colour_count(picture) >= 16);
+    QVERIFY(save(picture, QStringLiteral("en"), QStringLiteral("change-icon")));
+    QVERIFY(tools.type_keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!tools.exists(dialog) || !tools.view_of(dialog).viewable, START_TIMEOUT_MS);
     QVERIFY(dock->running());
 }
 

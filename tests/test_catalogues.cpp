@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 100> SOURCE_TEXTS = {
+const std::array<const char*, 106> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -53,6 +53,9 @@ const std::array<const char*, 100> SOURCE_TEXTS = {
     // A launcher's icon dialog (its title is "Change Icon")
     "Change Icon…", "Choose a picture…", "Default icon", "Select Picture",
     "Pictures (*.png *.jpg *.jpeg *.ico *.bmp)", "This file holds no picture that can be shown.", "Current icon",
+    // ... and its grid of the icons inside a program file (Windows)
+    "Choose from a program file…", "Select Program File", "Programs and icons (*.exe *.dll *.ico)",
+    "This file holds no icons.", "Icon %1", "Icons of %1",
     // The button of the entries a long row leaves out
     "More launchers",
     // What a screen reader says of the dock and the Icons list
@@ -64,11 +67,12 @@ const std::array<const char*, 6> POSITION_NAMES = {"Left", "Center", "Right", "T
 // The handler takes the first effect whose translation equals the chosen item.
 const std::array<const char*, 3> HOVER_EFFECTS = {"Darken", "Enlarge", "Shrink"};
 // Handed to file dialogs, which read the pattern in the trailing parentheses.
-const std::array<std::pair<const char*, const char*>, 4> FILE_FILTERS = {{
+const std::array<std::pair<const char*, const char*>, 5> FILE_FILTERS = {{
     {"Executables (*.exe)", "(*.exe)"},
     {"All Files (*)", "(*)"},
     {"Images (*.png)", "(*.png)"},
     {"Pictures (*.png *.jpg *.jpeg *.ico *.bmp)", "(*.png *.jpg *.jpeg *.ico *.bmp)"},
+    {"Programs and icons (*.exe *.dll *.ico)", "(*.exe *.dll *.ico)"},
 }};
 
 QStringList source_texts()

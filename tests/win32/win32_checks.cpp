@@ -26,6 +26,7 @@
 #include <cwctype>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -742,6 +743,18 @@ void check_file_icons()
     check(file_icon_count_win(L"C:\\no\\such\\file.dll") == 0, "file icons: a missing file holds none");
     check(file_icon_pixels_win(shell32, count + 5, 32).edge == 0, "file icons: none past the last");
 
+    // All of a file's icons in one pass: the same pixels as one by one.
+    const std::vector<FileIconPixels> all = all_file_icon_pixels_win(shell32, 32);
+    check(static_cast<int>(all.size()) == count, "file icons: all " + std::to_string(all.size()) + " read in one pass");
+    int same = 0;
+    for (int index = 0; index < static_cast<int>(all.size()); ++index) {
+        const FileIconPixels one = file_icon_pixels_win(shell32, index, 32);
+        same += one.edge == 32 && all[static_cast<std::size_t>(index)].edge == 32
+            && one.argb == all[static_cast<std::size_t>(index)].argb;
+    }
+    check(same == count, "file icons: " + std::to_string(same) + " read in one pass as one by one");
+    check(all_file_icon_pixels_win(L"C:\\no\\such\\file.dll", 32).empty(), "file icons: none of a missing file in one pass");
+
     for (const auto& [file, index] : {std::pair{shell32, 0}, std::pair{shell32, count - 1}, std::pair{own_path(), 0}}) {
         for (int edge : {32, 64}) {
             const std::string name = "file icons: " + narrow(file) + " #" + std::to_string(index) + " at "
@@ -758,6 +771,65 @@ void check_file_icons()
             check(opaque > edge && clear > edge, name + std::to_string(opaque) + " opaque, " + std::to_string(clear)
                       + " transparent pixels");
         }
+    }
+}
+
+// Writes an .ico file whose directory names images of the given edges (0
+// for 256); only the directory is read for the largest edge.
+void write_icon_directory(const std::wstring& path, const std::vector<BYTE>& widths)
+{
+    std::vector<BYTE> bytes{0, 0, 1, 0, static_cast<BYTE>(widths.size()), 0};
+    for (BYTE width : widths) {
+        const BYTE entry[16] = {width, width, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        bytes.insert(bytes.end(), entry, entry + 16);
+    }
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The largest size a file holds an icon at: what the chooser keeps an @2x
+// copy by (a size twice the dock's only when the file has it).
+void check_file_icon_largest_edge(const std::wstring& scratch)
+{
+    // The logo's group holds 16 to 256 px.
+    check(file_icon_largest_edge_win(own_path(), 0) == 256,
+          "largest icon: this program's logo is there at 256 px, got "
+              + std::to_string(file_icon_largest_edge_win(own_path(), 0)));
+    check(file_icon_largest_edge_win(own_path(), 1) == 0, "largest icon: none past this program's one icon");
+
+    // The groups are numbered as the shell counts them: the last one has
+    // sizes, the one after it does not exist.
+    const std::wstring shell32 = system_icon_library_win();
+    const int count = file_icon_count_win(shell32);
+    std::map<int, int> edges;
+    for (int index = 0; index < count; ++index)
+        ++edges[file_icon_largest_edge_win(shell32, index)];
+    std::string found;
+    for (const auto& [edge, icons] : edges)
+        found += " " + std::to_string(icons) + " at " + std::to_string(edge) + " px;";
+    std::printf("shell32.dll: %d icons, largest sizes:%s\n", count, found.c_str());
+    check(edges.count(0) == 0, "largest icon: every icon of shell32.dll has a size");
+    check(file_icon_largest_edge_win(shell32, count) == 0, "largest icon: none past shell32.dll's last icon");
+    check(file_icon_largest_edge_win(L"C:\\no\\such\\file.dll", 0) == 0, "largest icon: none in a missing file");
+
+    struct IconFileCase
+    {
+        const wchar_t* name;
+        std::vector<BYTE> widths;
+        int largest;
+    };
+    for (const IconFileCase& sample : {IconFileCase{L"small.ico", {16, 32, 48}, 48},
+                                       IconFileCase{L"large.ICO", {0, 16, 32}, 256},
+                                       IconFileCase{L"empty.ico", {}, 0}}) {
+        const std::wstring path = scratch + L"\\" + sample.name;
+        write_icon_directory(path, sample.widths);
+        const int largest = file_icon_largest_edge_win(path, 0);
+        check(largest == sample.largest,
+              "largest icon: " + narrow(sample.name) + " holds " + std::to_string(largest) + " px");
+        check(file_icon_largest_edge_win(path, 1) == 0, "largest icon: an .ico file holds one icon");
+        DeleteFileW(path.c_str());
     }
 }
 
@@ -1363,6 +1435,7 @@ int main()
     check_runs_other_program(scratch);
     check_icon_resource();
     check_file_icons();
+    check_file_icon_largest_edge(scratch);
     check_autostart(scratch);
     check_autostart_switched_off_by_windows(scratch);
     check_system_error_text();
