@@ -182,7 +182,9 @@ void TestSettingsTransfer::export_then_import_on_another_machine_gives_the_same_
     QString offered;
     answer_file_dialog(exported, [&] { window_a.export_settings_button->click(); }, title, offered);
     QCOMPARE(title, QStringLiteral("Export Settings"));
-    QCOMPARE(offered, QDir(home_a).filePath(QStringLiteral("zorvane-settings.json")));
+    // In the home folder as Qt knows it (on Windows the profile, not the
+    // test's variables).
+    QCOMPARE(offered, QDir::home().filePath(QStringLiteral("zorvane-settings.json")));
     QCOMPARE(TempHome::read_file(exported), config_bytes());
 
     // Machine B: another program folder, a fresh home; the user brought the
