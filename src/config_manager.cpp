@@ -25,6 +25,8 @@ constexpr unsigned long READ_RETRY_MS = 100;
 
 const QString SAVE_FAILED = QStringLiteral("[ERROR] Não foi possível salvar as configurações: ");
 
+} // namespace
+
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString& error)
 {
     QSaveFile file(path);
@@ -36,8 +38,6 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, QString
     }
     return true;
 }
-
-} // namespace
 
 ordered_json make_default_config()
 {

@@ -176,3 +176,8 @@ std::string format_config(const ordered_json& map, std::string_view line_break);
 
 // The line break of the platform's text files.
 std::string_view platform_line_break();
+
+// Writes `bytes` to `path` through a temporary file renamed over it, so
+// that the file is either the old one or the whole new one; false, with the
+// system's reason in `error`, when it could not be written.
+bool write_file_atomically(const QString& path, const QByteArray& bytes, QString& error);

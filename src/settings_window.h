@@ -90,6 +90,12 @@ public:
     void language_changed(const QString& text);
     void start_at_login_changed(bool checked);
     void focus_shortcut_changed(const QString& portable_text);
+    // The settings written to a file, and taken in from one (settings_transfer).
+    void export_settings();
+    void import_settings();
+    // What the two do once the file dialog has given a path.
+    void export_settings_to_path(const QString& path);
+    void import_settings_from_path(const QString& path);
     void show_acknowledgements();
     void reload_ui();
 
@@ -135,6 +141,8 @@ public:
     QComboBox* language_combo = nullptr;
     QCheckBox* start_at_login_checkbox = nullptr;
     ShortcutField* focus_shortcut_field = nullptr;
+    QPushButton* export_settings_button = nullptr;
+    QPushButton* import_settings_button = nullptr;
 
 private:
     void build_tabs();

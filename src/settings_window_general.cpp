@@ -2,17 +2,24 @@
 
 #include "autostart.h"
 #include "base_path.h"
+#include "config_watcher.h"
+#include "console.h"
 #include "dock.h"
 #include "dock_focus_key.h"
+#include "entry_icon_folder.h"
 #include "picture_variants.h"
+#include "settings_transfer.h"
 #include "shortcut_field.h"
 #include "translator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFrame>
 #include <QKeySequenceEdit>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
@@ -30,6 +37,15 @@ const QString MAKER_EMAIL = QStringLiteral("contact@ostrel.example");
 // The pictures of assets/backgrounds, all drawn by the project's generator.
 const char* const BACKGROUND_PATTERNS[] = {"Fancy Cushion", "Carbon", "Hexagons", "Waves",
                                            "Brushed Metal", "Perforated", "Wood"};
+
+// Offered in the home folder, where the user looks for it first.
+const QString EXPORT_FILE_NAME = QStringLiteral("zorvane-settings.json");
+
+QString settings_file_filter()
+{
+    return translate(QStringLiteral("Settings (*.json)")) + QStringLiteral(";;")
+        + translate(QStringLiteral("All Files (*)"));
+}
 
 QLabel* centred_label(const QString& text)
 {
@@ -90,6 +106,18 @@ void SettingsWindow::create_general_tab()
     connect(focus_shortcut_field, &ShortcutField::shortcut_changed, this, &SettingsWindow::focus_shortcut_changed);
     layout->addWidget(focus_shortcut_field);
 
+    auto* transfer_row = new QHBoxLayout;
+    export_settings_button = new QPushButton(translate(QStringLiteral("Export Settings…")));
+    // Named without the ellipsis, which a screen reader would spell out.
+    export_settings_button->setAccessibleName(translate(QStringLiteral("Export Settings")));
+    connect(export_settings_button, &QPushButton::clicked, this, &SettingsWindow::export_settings);
+    transfer_row->addWidget(export_settings_button);
+    import_settings_button = new QPushButton(translate(QStringLiteral("Import Settings…")));
+    import_settings_button->setAccessibleName(translate(QStringLiteral("Import Settings")));
+    connect(import_settings_button, &QPushButton::clicked, this, &SettingsWindow::import_settings);
+    transfer_row->addWidget(import_settings_button);
+    layout->addLayout(transfer_row);
+
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -141,6 +169,66 @@ void SettingsWindow::focus_shortcut_changed(const QString& portable_text)
         focus_shortcut_field->show_state(dock.focus_key->shortcut.state());
     }
     config.save_config();
+}
+
+void SettingsWindow::export_settings()
+{
+    const QString path = QFileDialog::getSaveFileName(this, translate(QStringLiteral("Export Settings")),
+                                                      QDir::home().filePath(EXPORT_FILE_NAME), settings_file_filter());
+    if (!path.isEmpty())
+        export_settings_to_path(path);
+}
+
+void SettingsWindow::export_settings_to_path(const QString& path)
+{
+    QString error;
+    if (!export_settings_to(config, path, error))
+        QMessageBox::warning(this, translate(QStringLiteral("Export Settings")),
+                             translate(QStringLiteral("The settings could not be exported: %1")).arg(error));
+}
+
+void SettingsWindow::import_settings()
+{
+    const QString path = QFileDialog::getOpenFileName(this, translate(QStringLiteral("Import Settings")),
+                                                      QDir::homePath(), settings_file_filter());
+    if (!path.isEmpty())
+        import_settings_from_path(path);
+}
+
+void SettingsWindow::import_settings_from_path(const QString& path)
+{
+    const QString title = translate(QStringLiteral("Import Settings"));
+    ImportedSettings imported = read_imported_settings(path);
+    if (imported.state == ImportedSettings::State::unreadable) {
+        QMessageBox::warning(this, title,
+                             translate(QStringLiteral("This file could not be read: %1")).arg(imported.error));
+        return;
+    }
+    if (imported.state == ImportedSettings::State::damaged) {
+        QMessageBox::warning(this, title,
+                             translate(QStringLiteral("This file holds no Zorvane settings: it is damaged, nested "
+                                                      "too deeply or not a JSON object. Nothing was changed.")));
+        return;
+    }
+    find_pictures_here(imported.map, base_path(), entry_icons_folder(config.config_folder));
+    const QString language_before = config.get_language();
+    if (!replace_settings(config, std::move(imported.map))) {
+        QMessageBox::warning(this, title,
+                             translate(QStringLiteral("The imported settings could not be saved, so nothing was "
+                                                      "changed.")));
+        return;
+    }
+    print_line(QStringLiteral("[INFO] Configurações importadas de %1; as anteriores foram guardadas em %2")
+                   .arg(path, QString::fromLatin1(SETTINGS_BEFORE_IMPORT_FILE)));
+    // Shown the way an edit of config.json by hand is, so that whatever
+    // follows such a reload follows an import too. The rebuild of the tabs
+    // takes this very button: it runs once its click is over.
+    ConfigWatcher* watcher = dock.config_watcher;
+    QMetaObject::invokeMethod(watcher, [watcher] { emit watcher->reloaded(); }, Qt::QueuedConnection);
+    if (config.get_language() != language_before)
+        QMessageBox::information(
+            this, translate(QStringLiteral("Restart Required")),
+            translate(QStringLiteral("The imported language takes effect the next time Zorvane starts.")));
 }
 
 void SettingsWindow::show_acknowledgements()

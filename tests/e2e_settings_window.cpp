@@ -110,9 +110,17 @@ private slots:
     void drag_moves_a_row();
     void row_menu_and_f2_rename();
     void language_names_print_no_font_warnings();
+    void exported_settings_bring_the_dock_back();
 
 private:
     bool click_settings_button();
+    // Opens the settings window with a click on the dock; the window once it
+    // has the focus, or 0.
+    quint32 open_settings_window();
+    // Presses the General tab's button that `tabs` presses of Tab reach from
+    // the tab bar, and answers the file dialog titled `title` that it opens
+    // with `path`; false when either did not happen.
+    bool choose_file_through(int tabs, const QString& title, const QString& path);
     QList<quint32> settings_windows() const;
 
     HelperWindow helper;
@@ -328,6 +336,109 @@ void SettingsWindowOnX11::language_names_print_no_font_warnings()
         QVERIFY(tools.type_keys({QStringLiteral("Escape"), QStringLiteral("Escape")}));
         QTRY_VERIFY_WITH_TIMEOUT(settings_windows().isEmpty(), START_TIMEOUT_MS);
     }
+    QVERIFY(dock->running());
+    QCOMPARE(dock->error_output(), QByteArray());
+}
+
+quint32 SettingsWindowOnX11::open_settings_window()
+{
+    if (!click_settings_button())
+        return 0;
+    QList<quint32> windows;
+    if (!QTest::qWaitFor([&] { return (windows = settings_windows()).size() == 1; }, START_TIMEOUT_MS))
+        return 0;
+    if (!QTest::qWaitFor([&] { return tools.active_window() == windows.first(); }, START_TIMEOUT_MS))
+        return 0;
+    return windows.first();
+}
+
+bool SettingsWindowOnX11::choose_file_through(int tabs, const QString& title, const QString& path)
+{
+    const quint32 window = open_settings_window();
+    if (!window)
+        return false;
+    // The General tab is the fourth; from its bar, Tab goes down the tab.
+    if (!tools.type_keys({QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+Tab")}))
+        return false;
+    for (int i = 0; i < tabs; ++i) {
+        if (!tools.type_keys({QStringLiteral("Tab")}))
+            return false;
+    }
+    QTest::qWait(200);
+    grab(session.display, tools.view_of(window).geometry)
+        .save(home->filePath(title.toLower().replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".png")));
+    if (!tools.type_keys({QStringLiteral("space")}))
+        return false;
+    quint32 chooser = 0;
+    if (!QTest::qWaitFor([&] { return (chooser = tools.managed_window_of(dock->pid(), title)) != 0
+                                      && tools.active_window() == chooser; },
+                         START_TIMEOUT_MS))
+        return false;
+    QTest::qWait(300);
+    // The file name field has the focus, the offered name in it: replaced.
+    if (!tools.type_keys({QStringLiteral("ctrl+a")})
+        || !tools.succeeds({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path})
+        || !tools.type_keys({QStringLiteral("Return")}))
+        return false;
+    if (!QTest::qWaitFor([&] { return !tools.exists(chooser) || !tools.view_of(chooser).viewable; },
+                         START_TIMEOUT_MS))
+        return false;
+    // Closed with Escape once done, for the next opening to start afresh.
+    QTest::qWait(300);
+    return tools.type_keys({QStringLiteral("Escape")})
+        && QTest::qWaitFor([&] { return settings_windows().isEmpty(); }, START_TIMEOUT_MS);
+}
+
+void SettingsWindowOnX11::exported_settings_bring_the_dock_back()
+{
+    const QByteArray first = file_bytes(home->config_file());
+    // The pointer away from the dock, whose hover effect would show.
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
+    QTest::qWait(600);
+    const QImage dock_before = grab(session.display, dock_geometry);
+    dock_before.save(home->filePath(QStringLiteral("dock-before.png")));
+
+    // Export: the fifth stop after the language, Start at login, the
+    // shortcut and its Turn off button.
+    const QString exported = home->filePath(QStringLiteral("my-dock.json"));
+    QVERIFY(choose_file_through(5, QStringLiteral("Export Settings"), exported));
+    // The hand-written file as the program writes it: the same settings.
+    const auto parsed = [](const QByteArray& bytes) {
+        return nlohmann::ordered_json::parse(bytes.toStdString(), nullptr, false);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(exported), START_TIMEOUT_MS);
+    const QByteArray exported_bytes = file_bytes(exported);
+    QVERIFY(!parsed(first).is_discarded());
+    QCOMPARE(parsed(exported_bytes), parsed(first));
+
+    // A change: the icon size slider, first on the Icons tab, to its least.
+    QVERIFY(open_settings_window());
+    QVERIFY(tools.type_keys({QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+shift+Tab"), QStringLiteral("Tab"),
+                             QStringLiteral("Home")}));
+    QTRY_VERIFY_WITH_TIMEOUT(file_bytes(home->config_file()) != first, START_TIMEOUT_MS);
+    const QByteArray changed = file_bytes(home->config_file());
+    const QRect first_geometry = dock_geometry;
+    const auto dock_now = [&] {
+        return tools.view_of(tools.managed_window_of(dock->pid(), QStringLiteral("Zorvane"))).geometry;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(dock_now() != first_geometry, START_TIMEOUT_MS);
+    dock_geometry = dock_now(); // where the settings button is now
+    QVERIFY(tools.type_keys({QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(settings_windows().isEmpty(), START_TIMEOUT_MS);
+
+    // Import, the button after Export: the dock is back as it was.
+    QVERIFY(choose_file_through(6, QStringLiteral("Import Settings"), exported));
+    QTRY_COMPARE_WITH_TIMEOUT(file_bytes(home->config_file()), exported_bytes, START_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(dock_now(), first_geometry, START_TIMEOUT_MS);
+    dock_geometry = first_geometry;
+    // The pointer, left where the smaller dock had its settings button, is
+    // over a launcher now: away with it again.
+    QVERIFY(tools.succeeds({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
+    QTest::qWait(600);
+    const QImage dock_after = grab(session.display, dock_geometry);
+    dock_after.save(home->filePath(QStringLiteral("dock-after.png")));
+    QVERIFY(dock_after == dock_before);
+    QCOMPARE(file_bytes(home->config_folder() + QStringLiteral("/config.before-import.json")), changed);
     QVERIFY(dock->running());
     QCOMPARE(dock->error_output(), QByteArray());
 }

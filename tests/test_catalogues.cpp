@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 106> SOURCE_TEXTS = {
+const std::array<const char*, 116> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -37,6 +37,13 @@ const std::array<const char*, 106> SOURCE_TEXTS = {
     "This key cannot be used as a shortcut. Choose another.",
     "Contact:", "This version is totally free to use", "Acknowledgements",
     "Restart Required", "The application needs to be restarted.",
+    // Moving the settings to another machine (the file dialogs also show "All Files (*)")
+    "Export Settings…", "Import Settings…", "Export Settings", "Import Settings", "Settings (*.json)",
+    "The settings could not be exported: %1", "This file could not be read: %1",
+    "This file holds no Zorvane settings: it is damaged, nested too deeply or not a JSON object. Nothing was "
+    "changed.",
+    "The imported settings could not be saved, so nothing was changed.",
+    "The imported language takes effect the next time Zorvane starts.",
     // Add Program dialog (also "Add Program")
     "Program Path", "Browse...", "Add", "Select Program", "Executables (*.exe)", "All Files (*)", "Empty Fields",
     "Please select a file.",
@@ -73,6 +80,7 @@ const std::array<std::pair<const char*, const char*>, 5> FILE_FILTERS = {{
     {"Images (*.png)", "(*.png)"},
     {"Pictures (*.png *.jpg *.jpeg *.ico *.bmp)", "(*.png *.jpg *.jpeg *.ico *.bmp)"},
     {"Programs and icons (*.exe *.dll *.ico)", "(*.exe *.dll *.ico)"},
+    {"Settings (*.json)", "(*.json)"},
 }};
 
 QStringList source_texts()

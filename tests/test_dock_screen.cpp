@@ -308,7 +308,7 @@ void TestDockScreen::about_logo_is_drawn_for_the_finest_screen()
     QVERIFY(write_png(base->filePath(QStringLiteral("assets/ostrel/logo_text@2x.png")), QSize(240, 80), Qt::cyan));
     home->write_config(R"({"icon_size": 32})");
     SettingsWindow& window = open_window();
-    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(7)->widget());
+    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(8)->widget());
     QVERIFY(logo);
     QCOMPARE(logo->pixmap().size(), QSize(240, 80));
     QCOMPARE(logo->pixmap().deviceIndependentSize(), QSizeF(120, 40));

@@ -113,7 +113,8 @@ const char* const FRENCH_CATALOGUE = R"({
     "Left Margin": "Marge gauche", "Transparency": "Transparence",
     "Language:": "Langue :", "Contact:": "Contact :",
     "This version is totally free to use": "Cette version est entièrement gratuite",
-    "Acknowledgements": "Remerciements"})";
+    "Acknowledgements": "Remerciements",
+    "Export Settings…": "Exporter les paramètres…", "Import Settings…": "Importer des paramètres…"})";
 
 } // namespace
 
@@ -832,11 +833,13 @@ void TestSettingsTabs::about_area_in_the_active_language_data()
     QTest::newRow("English") << "English"
                              << QStringList{"Language:", "\n", "", "\n", version, "ostrel.example",
                                             "Contact: contact@ostrel.example", "This version is totally free to use",
-                                            "Acknowledgements"};
+                                            "Acknowledgements", "Export Settings…", "Import Settings…"};
     QTest::newRow("French") << QStringLiteral("Français")
                             << QStringList{"Langue :", "\n", "", "\n", version, "ostrel.example",
                                            "Contact : contact@ostrel.example",
-                                           QStringLiteral("Cette version est entièrement gratuite"), "Remerciements"};
+                                           QStringLiteral("Cette version est entièrement gratuite"), "Remerciements",
+                                           QStringLiteral("Exporter les paramètres…"),
+                                           QStringLiteral("Importer des paramètres…")};
 }
 
 void TestSettingsTabs::about_area_in_the_active_language()
@@ -850,7 +853,7 @@ void TestSettingsTabs::about_area_in_the_active_language()
     QCoreApplication::processEvents();
 
     QLayout* layout = window.general_tab->layout();
-    QCOMPARE(layout->count(), 14);
+    QCOMPARE(layout->count(), 15);
     QCOMPARE(layout->itemAt(1)->widget(), window.language_combo);
     QCOMPARE(layout->itemAt(2)->widget(), window.start_at_login_checkbox);
     // The key that reaches the dock, with its label, before the divider.
@@ -858,12 +861,20 @@ void TestSettingsTabs::about_area_in_the_active_language()
     QVERIFY(shortcut_label);
     QCOMPARE(shortcut_label->buddy(), window.focus_shortcut_field->edit);
     QCOMPARE(layout->itemAt(4)->widget(), window.focus_shortcut_field);
-    auto* divider = qobject_cast<QFrame*>(layout->itemAt(5)->widget());
+    // Moving the settings to another machine, still before the divider.
+    QLayout* transfer_row = layout->itemAt(5)->layout();
+    QVERIFY(transfer_row);
+    QCOMPARE(transfer_row->count(), 2);
+    QCOMPARE(transfer_row->itemAt(0)->widget(), window.export_settings_button);
+    QCOMPARE(transfer_row->itemAt(1)->widget(), window.import_settings_button);
+    QCOMPARE(window.export_settings_button->text(), texts[9]);
+    QCOMPARE(window.import_settings_button->text(), texts[10]);
+    auto* divider = qobject_cast<QFrame*>(layout->itemAt(6)->widget());
     QVERIFY(divider && !qobject_cast<QLabel*>(divider));
     QCOMPARE(divider->frameShape(), QFrame::HLine);
     QCOMPARE(divider->frameShadow(), QFrame::Sunken);
 
-    const int label_rows[] = {0, 6, 7, 8, 9, 10, 11, 12};
+    const int label_rows[] = {0, 7, 8, 9, 10, 11, 12, 13};
     for (int i = 0; i < 8; ++i) {
         auto* label = qobject_cast<QLabel*>(layout->itemAt(label_rows[i])->widget());
         QVERIFY2(label, qPrintable(QStringLiteral("row %1").arg(label_rows[i])));
@@ -871,12 +882,12 @@ void TestSettingsTabs::about_area_in_the_active_language()
         // Only the language label keeps the default alignment.
         QCOMPARE(label->alignment() == Qt::AlignCenter, label_rows[i] != 0);
     }
-    auto* address = qobject_cast<QLabel*>(layout->itemAt(10)->widget());
+    auto* address = qobject_cast<QLabel*>(layout->itemAt(11)->widget());
     QCOMPARE(address->textFormat() == Qt::RichText, false);
     QVERIFY(!Qt::mightBeRichText(address->text()));
     QVERIFY(!address->text().contains(QStringLiteral("://")));
 
-    auto* acknowledgements = qobject_cast<QPushButton*>(layout->itemAt(13)->widget());
+    auto* acknowledgements = qobject_cast<QPushButton*>(layout->itemAt(14)->widget());
     QVERIFY(acknowledgements);
     QCOMPARE(acknowledgements->text(), texts[8]);
     QCOMPARE(acknowledgements->width(), layout->contentsRect().width()); // as wide as the tab
@@ -952,7 +963,7 @@ void TestSettingsTabs::logo_from_the_assets()
     if (present)
         QVERIFY(write_png(base->filePath(QStringLiteral("assets/ostrel/logo_text.png")), QSize(120, 40), Qt::darkCyan));
     SettingsWindow& window = open_window();
-    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(7)->widget());
+    auto* logo = qobject_cast<QLabel*>(window.general_tab->layout()->itemAt(8)->widget());
     QVERIFY(logo);
     QCOMPARE(logo->alignment(), Qt::Alignment(Qt::AlignCenter));
     QCOMPARE(logo->pixmap().isNull(), !present);
