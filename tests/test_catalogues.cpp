@@ -74,7 +74,7 @@ const std::array<const char*, 6> POSITION_NAMES = {"Left", "Center", "Right", "T
 // The handler takes the first effect whose translation equals the chosen item.
 const std::array<const char*, 3> HOVER_EFFECTS = {"Darken", "Enlarge", "Shrink"};
 // Handed to file dialogs, which read the pattern in the trailing parentheses.
-const std::array<std::pair<const char*, const char*>, 5> FILE_FILTERS = {{
+const std::array<std::pair<const char*, const char*>, 6> FILE_FILTERS = {{
     {"Executables (*.exe)", "(*.exe)"},
     {"All Files (*)", "(*)"},
     {"Images (*.png)", "(*.png)"},
