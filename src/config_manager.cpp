@@ -249,13 +249,11 @@ bool ConfigManager::take_outside_version(const QByteArray& bytes, const ordered_
                                   "configurações foram alteradas no programa: os valores do programa foram mantidos "
                                   "e a versão alterada foi guardada em config.json.conflict."));
     }
-    const bool changed = merged != config;
-    if (changed)
+    if (merged != config)
         outside_values_taken = true;
     config = std::move(merged);
-    // The row the steps would go back to no longer exists as it was.
-    if (changed)
-        row_history.start_from(get_programs());
+    // What the steps would go back to no longer exists as it was.
+    row_history.start_from(get_programs());
     base = bytes;
     existing_file_unreadable = false;
     damaged_bytes_to_keep.reset();

@@ -75,7 +75,6 @@ private slots:
     void the_oldest_steps_go_past_the_limit();
     void a_hand_edit_empties_the_history();
     void a_save_that_took_outside_values_empties_the_history();
-    void an_edit_that_changes_nothing_keeps_the_history();
     void clear_empties_both_ways();
 };
 
@@ -254,24 +253,6 @@ void TestRowHistory::a_save_that_took_outside_values_empties_the_history()
     QCOMPARE(store.get_margin_left(), 40);
     QCOMPARE(store.row_history.undo_count(), std::size_t(0));
     QVERIFY(!store.undo_row_change());
-}
-
-void TestRowHistory::an_edit_that_changes_nothing_keeps_the_history()
-{
-    TempHome home;
-    home.write_config(ROW);
-    ConfigManager store;
-    ConfigWatcher watcher(store, nullptr);
-    store.add_program(launcher("One", "/1"));
-    store.save_config();
-    // The same settings written another way (a sync tool's copy): nothing
-    // the history would undo changed.
-    const ordered_json same = ordered_json::parse(TempHome::read_file(home.config_file()).toStdString());
-    home.write_config(QByteArray::fromStdString(same.dump(2)));
-    watcher.read_file();
-    QCOMPARE(store.row_history.undo_count(), std::size_t(1));
-    QVERIFY(store.undo_row_change());
-    QCOMPARE(store.get_programs(), ordered_json::parse(ROW)["programs"]);
 }
 
 void TestRowHistory::clear_empties_both_ways()
