@@ -122,6 +122,13 @@ QString ConfigManager::get_config_folder()
 
 void ConfigManager::load_config()
 {
+    read_file();
+    // What was read is where undo stops.
+    row_history.start_from(get_programs());
+}
+
+void ConfigManager::read_file()
+{
     existing_file_unreadable = false;
     base.reset();
     ConfigFile file;
@@ -168,6 +175,9 @@ void ConfigManager::restore_defaults_after_damage(const QByteArray& damaged_byte
 
 bool ConfigManager::save_config()
 {
+    // Every change of the row ends in a save: here it becomes a step to
+    // undo, whichever path made it.
+    row_history.record(get_programs());
     if (existing_file_unreadable) {
         print_line(SAVE_FAILED + QStringLiteral("o arquivo existente não pôde ser lido"));
         return false;
@@ -242,6 +252,8 @@ bool ConfigManager::take_outside_version(const QByteArray& bytes, const ordered_
     if (merged != config)
         outside_values_taken = true;
     config = std::move(merged);
+    // What the steps would go back to no longer exists as it was.
+    row_history.start_from(get_programs());
     base = bytes;
     existing_file_unreadable = false;
     damaged_bytes_to_keep.reset();
@@ -254,6 +266,25 @@ void ConfigManager::keep_damaged_version(const QByteArray& bytes)
         print_line(QStringLiteral("[WARNING] O arquivo de configurações foi alterado e está corrompido: ele não "
                                   "foi carregado e será guardado em config.json.bak antes do próximo salvamento."));
     damaged_bytes_to_keep = bytes;
+}
+
+bool ConfigManager::undo_row_change()
+{
+    return put_back_row(row_history.take_undo());
+}
+
+bool ConfigManager::redo_row_change()
+{
+    return put_back_row(row_history.take_redo());
+}
+
+bool ConfigManager::put_back_row(std::optional<ordered_json> programs)
+{
+    if (!programs)
+        return false;
+    replace_entries(stored_programs(), std::move(*programs));
+    save_config();
+    return true;
 }
 
 bool ConfigManager::take_changed_file(const ConfigFile& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "json_text.h"
+#include "row_history.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -147,10 +148,21 @@ public:
     // taken into the map. An unreadable file is for the reader to report.
     bool take_changed_file(const ConfigFile& file);
 
+    // The changes of the row made in this run. Emptied when the file is
+    // read, and when another version of it is taken in.
+    RowHistory row_history;
+    // Puts the row back as it was before its last change (after the change
+    // undone last, for redo) and saves once; false when there is nothing to
+    // undo (redo). Whoever shows the row shows it again.
+    bool undo_row_change();
+    bool redo_row_change();
+
     // Whoever shows the settings has shown the values a save took.
     void mark_outside_values_shown();
 
 private:
+    void read_file();
+    bool put_back_row(std::optional<ordered_json> programs);
     int int_value(const char* key, int fallback) const;
     QString text_value(const char* key, const QString& fallback) const;
     void restore_defaults_after_damage(const QByteArray& damaged_bytes);

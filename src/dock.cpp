@@ -197,6 +197,9 @@ void Dock::entries_changed()
 
 void Dock::config_reloaded()
 {
+    // Settings that came from outside (an edit, an import): the changes
+    // undo would take back were made to a row that no longer exists as it was.
+    config->row_history.start_from(config->get_programs());
     update_ui();
     update();
     update_always_on_top();

@@ -66,6 +66,31 @@ void edit_entry_later(const DockHost& dock, std::size_t index, const ordered_jso
 
 } // namespace
 
+QString row_change_text(bool undo, const RowChangeLabel& label)
+{
+    // A whole pattern per change: word order and the case of the name
+    // differ from language to language.
+    const char* pattern = "";
+    switch (label.kind) {
+    case RowChange::add:
+        pattern = undo ? "Undo Add \"%1\"" : "Redo Add \"%1\"";
+        break;
+    case RowChange::remove:
+        pattern = undo ? "Undo Remove \"%1\"" : "Redo Remove \"%1\"";
+        break;
+    case RowChange::move:
+        pattern = undo ? "Undo Move \"%1\"" : "Redo Move \"%1\"";
+        break;
+    case RowChange::rename:
+        pattern = undo ? "Undo Rename \"%1\"" : "Redo Rename \"%1\"";
+        break;
+    case RowChange::change_icon:
+        pattern = undo ? "Undo Change Icon \"%1\"" : "Redo Change Icon \"%1\"";
+        break;
+    }
+    return translate(QString::fromLatin1(pattern)).arg(menu_text(label.name));
+}
+
 QString menu_text(const QString& text)
 {
     QString escaped = text;
@@ -78,6 +103,20 @@ DockMenu::DockMenu(const DockHost& dock, const ProgramButton* button)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QString::fromLatin1(DOCK_MENU_STYLE_SHEET));
+
+    // Offered first, where the pointer is whatever it was pressed on; an
+    // empty history leaves the menu as it always was.
+    const RowHistory& history = dock.config.row_history;
+    if (const std::optional<RowChangeLabel> label = history.undo_label()) {
+        undo_action = addAction(row_change_text(true, *label));
+        connect(undo_action, &QAction::triggered, this, &DockMenu::undo_row_change);
+    }
+    if (const std::optional<RowChangeLabel> label = history.redo_label()) {
+        redo_action = addAction(row_change_text(false, *label));
+        connect(redo_action, &QAction::triggered, this, &DockMenu::redo_row_change);
+    }
+    if (undo_action || redo_action)
+        addSeparator();
 
     // A launcher: a button with an entry and a path (a separator has none),
     // whose entry the list still holds at the button's place.
@@ -173,4 +212,18 @@ void DockMenu::remove_entry()
     dock.config.remove_program(programs[*entry_index]);
     dock.config.save_config();
     dock.show_changed_entries();
+}
+
+void DockMenu::undo_row_change()
+{
+    dock.read_waiting_change();
+    if (dock.config.undo_row_change())
+        dock.show_changed_entries();
+}
+
+void DockMenu::redo_row_change()
+{
+    dock.read_waiting_change();
+    if (dock.config.redo_row_change())
+        dock.show_changed_entries();
 }

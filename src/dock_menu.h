@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock_host.h"
+#include "row_history.h"
 
 #include <QMenu>
 #include <QPoint>
@@ -12,10 +13,11 @@
 
 class ProgramButton;
 
-// The menu of a right-click on the dock. On a launcher button it is headed
-// by the entry's name and offers to remove, rename or give another icon to
-// that entry; everywhere
-// it opens the settings window or quits the program.
+// The menu of a right-click on the dock. It is headed by Undo and Redo of
+// the row's last change when there is one. On a launcher button it then
+// shows the entry's name and offers to remove, rename or give another icon
+// to that entry; everywhere it opens the settings window or quits the
+// program.
 class DockMenu : public QMenu
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     void open_at(QPoint position);
 
     DockHost dock;
+    QAction* undo_action = nullptr; // none when there is nothing to undo
+    QAction* redo_action = nullptr; // none when there is nothing to redo
     QAction* title_action = nullptr;  // the entry's name, disabled; none off a launcher
     QAction* rename_action = nullptr; // none off a launcher
     QAction* change_icon_action = nullptr; // none off a launcher
@@ -37,6 +41,10 @@ public:
 
 private:
     void rename_entry();
+    // Undo (redo) of the row's last change, after an edit of config.json
+    // that waited behind the menu: that edit ends the history.
+    void undo_row_change();
+    void redo_row_change();
     void change_entry_icon();
     void remove_entry();
 
@@ -49,6 +57,10 @@ private:
 // open: on Windows the dock takes the foreground for the menu's keys and
 // goes back to its layer once the menu closes.
 void popup_from_dock(QMenu& menu, const DockHost& dock, QPoint position);
+
+// The menu's text for the undo (or redo) of a change of the row, in the
+// user's language: Undo Remove "Terminal".
+QString row_change_text(bool undo, const RowChangeLabel& label);
 
 // A text shown as it is in a menu entry: "&" would otherwise mark a mnemonic.
 QString menu_text(const QString& text);

@@ -186,9 +186,16 @@ void DockReorder::put_back()
 void DockReorder::drop(QPoint local)
 {
     const bool on_dock = dock.window.rect().contains(local);
+    const ordered_json& programs = dock.config.get_programs();
+    const ordered_json entry =
+        lifted_row_index < button_entries.size() && button_entries[lifted_row_index] < programs.size()
+        ? programs[button_entries[lifted_row_index]]
+        : ordered_json();
     const bool moved = on_dock && gap
         && move_entry_to_slot(dock.config.get_programs(), button_entries, lifted_row_index, slot,
                               row_end_in(dock.row));
+    if (moved)
+        dock.config.row_history.note_moved(entry);
     // Back into the row until it is rebuilt, or for good.
     put_back();
     if (moved)
@@ -210,11 +217,14 @@ bool DockReorder::move_by_one(ProgramButton* button, int step, std::function<voi
     std::vector<std::size_t> entries;
     for (const ProgramButton* entry_button : row)
         entries.push_back(*entry_button->entry_index);
+    const ordered_json& programs = dock.config.get_programs();
+    const ordered_json entry = entries[index] < programs.size() ? programs[entries[index]] : ordered_json();
     // The slots count the row without the moved button, so the place it
     // goes to is its slot.
     if (!move_entry_to_slot(dock.config.get_programs(), entries, index, static_cast<int>(target),
                             row_end_in(dock.row)))
         return false;
+    dock.config.row_history.note_moved(entry);
     save_and_show(std::move(then));
     return true;
 }

@@ -1,8 +1,11 @@
 #include "settings_window.h"
 
+#include "config_watcher.h"
 #include "console.h"
+#include "dock.h"
 #include "picture_variants.h"
 #include "restart.h"
+#include "row_undo_keys.h"
 #include "singleton_checker.h"
 #include "translator.h"
 
@@ -43,6 +46,27 @@ SettingsWindow::SettingsWindow(ConfigManager& config, Dock& dock)
     layout->addWidget(tab_widget);
 
     setStyleSheet(QString::fromLatin1(SETTINGS_STYLE_SHEET));
+    row_undo_keys = new RowUndoKeys(*this, [this] { undo_row_change(); }, [this] { redo_row_change(); });
+}
+
+void SettingsWindow::undo_row_change()
+{
+    put_back_row(&ConfigManager::undo_row_change);
+}
+
+void SettingsWindow::redo_row_change()
+{
+    put_back_row(&ConfigManager::redo_row_change);
+}
+
+void SettingsWindow::put_back_row(bool (ConfigManager::*take)())
+{
+    // An edit of config.json that waits is read first: it ends the history.
+    dock.config_watcher->read_waiting_change();
+    if (!(config.*take)())
+        return;
+    load_programs();
+    dock.update_ui();
 }
 
 void SettingsWindow::build_tabs()

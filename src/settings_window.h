@@ -20,6 +20,7 @@ class QListWidgetItem;
 class QSlider;
 class QTabWidget;
 class EntryRowMenu;
+class RowUndoKeys;
 class ScreenCombo;
 class ShortcutField;
 
@@ -39,6 +40,10 @@ public:
     // Shows what the store holds now, after config.json was changed outside
     // the program.
     void reload_tabs();
+
+    // The row's last change undone (redone), on the dock and in the list at once.
+    void undo_row_change();
+    void redo_row_change();
 
     void create_icons_tab();
     void create_position_tab();
@@ -106,6 +111,8 @@ public:
     QWidget* position_tab = nullptr;
     QWidget* customization_tab = nullptr;
     QWidget* general_tab = nullptr;
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y.
+    RowUndoKeys* row_undo_keys = nullptr;
 
     QSlider* icon_size_slider = nullptr;
     QLabel* icon_size_label = nullptr;
@@ -146,6 +153,8 @@ public:
 
 private:
     void build_tabs();
+    // Puts back the row `take` (undo or redo) gives, and shows it.
+    void put_back_row(bool (ConfigManager::*take)());
     void run_add_sequence(const ordered_json& entry);
     // Runs `ask` (a dialog) for the entry at `row`; the edit it gives is
     // made, and saved once, if that entry is still there.

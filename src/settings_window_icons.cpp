@@ -59,7 +59,15 @@ void SettingsWindow::create_icons_tab()
     // The text above it speaks of dragging; a screen reader needs what it holds.
     program_list->setAccessibleName(translate(QStringLiteral("Dock Items")));
     program_list->setDragDropMode(QAbstractItemView::InternalMove);
-    connect(program_list->model(), &QAbstractItemModel::rowsMoved, this, &SettingsWindow::program_order_changed);
+    connect(program_list->model(), &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int start, int, const QModelIndex&, int before) {
+                // The row moved, for the undo's name: two neighbours that
+                // swapped places read the same either way.
+                const int moved_to = before > start ? before - 1 : before;
+                if (QListWidgetItem* item = program_list->item(moved_to))
+                    config.row_history.note_moved(item->data(Qt::UserRole).value<ordered_json>());
+                program_order_changed();
+            });
     // Alt+Up and Alt+Down: the drag's move, from the keyboard.
     new RowMoveKeys(*program_list);
     // A right-click, the menu keys or F2 on a launcher's row: the entry's own

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -68,6 +69,9 @@ private slots:
     void menu_quits_the_normal_way();
     void menu_renames_a_launcher();
     void menu_changes_a_launchers_icon();
+    void menu_undoes_and_redoes_removals();
+    void hand_edit_leaves_nothing_to_undo();
+    void ctrl_z_in_the_settings_window_undoes_a_drag();
     void drag_moves_a_launcher_data();
     void drag_moves_a_launcher();
     void right_click_during_a_move_cancels_it();
@@ -91,6 +95,8 @@ private:
     bool click_launcher_menu_entry(const QRect& menu, int index);
     // Presses at `from`, moves to `to` in small steps, releases there.
     bool drag(QPoint from, QPoint to);
+    // Opens the menu of a right-click at `at`: the menu, or an empty rectangle.
+    QRect open_menu(QPoint at);
 
     QRect dock_geometry;
     QString marker;
@@ -197,6 +203,124 @@ bool DockActionsOnX11::drag(QPoint from, QPoint to)
         }
     }
     return tools.succeeds({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+QRect DockActionsOnX11::open_menu(QPoint at)
+{
+    // Openbox may hand the focus back from a menu just closed first; a
+    // click meanwhile can be lost.
+    QRect menu;
+    for (int attempt = 0; attempt < 2 && menu.isEmpty(); ++attempt) {
+        if (!right_click(at))
+            return {};
+        QTest::qWaitFor([&] { return !(menu = popup_menu()).isEmpty(); }, 2000);
+    }
+    QTest::qWait(200);
+    return menu;
+}
+
+void DockActionsOnX11::menu_undoes_and_redoes_removals()
+{
+    start_dock();
+    const QStringList keys_down_return = {QStringLiteral("Down"), QStringLiteral("Return")};
+    // B, then A, removed from their menus; the first chosen from an empty
+    // history, the second below Undo Remove "B".
+    const QRect plain_menu = open_menu(button_centre(1));
+    QVERIFY(!plain_menu.isEmpty());
+    QVERIFY(tools.type_keys(keys_down_return));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "C"}), START_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(dock_now().size(), QSize(166, 62), START_TIMEOUT_MS);
+    QVERIFY(!open_menu(button_centre(0)).isEmpty());
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"C"}), START_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(dock_now().size(), QSize(114, 62), START_TIMEOUT_MS);
+
+    // Undo clicked with the pointer, on the background's menu: A is back.
+    ConfigWrites writes(home->config_folder());
+    const QPoint background(dock_geometry.x() + dock_geometry.width() / 2, dock_geometry.y() + 4);
+    QRect menu = open_menu(background);
+    QVERIFY(!menu.isEmpty());
+    QVERIFY(tools.click_at(menu.center().x(), menu.y() + 14)); // the first entry
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "C"}), START_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(dock_now().size(), QSize(166, 62), START_TIMEOUT_MS);
+    QCOMPARE(writes.count(), 1);
+
+    // Now the menu offers both ways.
+    menu = open_menu(button_centre(1));
+    QVERIFY(!menu.isEmpty());
+    const QImage image = grab(tools.display, menu);
+    image.save(QStringLiteral(ZORVANE_BIN_DIR "/undo-redo-menu.png"));
+    // Undo and Redo and a separator above the launcher's menu as it was.
+    const int entry_height = (plain_menu.height() - 8 - 9) / 6;
+    QVERIFY2(std::abs(menu.height() - (plain_menu.height() + 2 * entry_height + 9)) <= 3,
+             qPrintable(QStringLiteral("%1 after %2").arg(menu.height()).arg(plain_menu.height())));
+    QVERIFY(tools.type_keys(keys_down_return)); // Undo Remove "B"
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "B", "C"}), START_TIMEOUT_MS);
+    QTRY_COMPARE_WITH_TIMEOUT(dock_now().size(), QSize(218, 62), START_TIMEOUT_MS);
+    QCOMPARE(writes.count(), 2);
+
+    // Redo: B goes again.
+    QVERIFY(!open_menu(background).isEmpty());
+    QVERIFY(tools.type_keys(keys_down_return)); // Redo Remove "B", nothing left to undo
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "C"}), START_TIMEOUT_MS);
+    QCOMPARE(writes.count(), 3);
+    QVERIFY(dock->running());
+}
+
+void DockActionsOnX11::hand_edit_leaves_nothing_to_undo()
+{
+    start_dock();
+    QVERIFY(!open_menu(button_centre(1)).isEmpty());
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "C"}), START_TIMEOUT_MS);
+
+    // D added by hand: the dock shows it, and what undo would put back is gone.
+    auto config = nlohmann::ordered_json::parse(file_bytes(home->config_file()).toStdString());
+    config["programs"].push_back(nlohmann::ordered_json::parse(program_entry(QStringLiteral("D"), QStringLiteral("/bin/true"))));
+    QVERIFY(home->write_config(QByteArray::fromStdString(config.dump(4))));
+    QTRY_COMPARE_WITH_TIMEOUT(dock_now().size(), QSize(218, 62), START_TIMEOUT_MS);
+
+    // The launcher's menu is as it was before any change: Down, Return
+    // removes the launcher instead of undoing.
+    const QRect menu = open_menu(button_centre(0));
+    QVERIFY(!menu.isEmpty());
+    grab(tools.display, menu).save(QStringLiteral(ZORVANE_BIN_DIR "/menu-after-hand-edit.png"));
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"C", "D"}), START_TIMEOUT_MS);
+    QVERIFY(dock->running());
+}
+
+void DockActionsOnX11::ctrl_z_in_the_settings_window_undoes_a_drag()
+{
+    start_dock();
+    const QPoint from = button_centre(0);
+    QVERIFY(drag(from, from + QPoint(STEP + 8, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"B", "A", "C"}), START_TIMEOUT_MS);
+
+    // The gear opens the settings window, which takes the focus.
+    const QPoint gear = settings_button_centre(dock_geometry);
+    QVERIFY(tools.click_at(gear.x(), gear.y()));
+    const quint32 window = wait_for_window(dock->pid(), SETTINGS_TITLE);
+    QVERIFY(window);
+    QTest::qWait(300);
+    ConfigWrites writes(home->config_folder());
+    QVERIFY(tools.type_keys({QStringLiteral("ctrl+z")}));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "B", "C"}), START_TIMEOUT_MS);
+    QCOMPARE(writes.count(), 1);
+    grab(tools.display, tools.view_of(window).geometry).save(QStringLiteral(ZORVANE_BIN_DIR "/undone-in-settings.png"));
+    // The dock follows: A starts from the first place again.
+    QTest::qWait(300);
+    QVERIFY(tools.click_at(button_centre(0).x(), button_centre(0).y()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), START_TIMEOUT_MS);
+
+    // Redo with both keys' forms, and Undo between.
+    QVERIFY(tools.click_at(gear.x(), gear.y())); // the window back in front
+    QTest::qWait(500);
+    QVERIFY(tools.type_keys({QStringLiteral("ctrl+y")}));
+    QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"B", "A", "C"}), START_TIMEOUT_MS);
+    QVERIFY(tools.type_keys({QStringLiteral("ctrl+z"), QStringLiteral("ctrl+shift+z")}));
+    QTRY_COMPARE_WITH_TIMEOUT(writes.count(), 4, START_TIMEOUT_MS);
+    QCOMPARE(stored_names(home->config_file()), (QStringList{"B", "A", "C"}));
 }
 
 void DockActionsOnX11::menu_removes_an_entry_from_the_keyboard()
@@ -352,7 +476,9 @@ void DockActionsOnX11::menu_renames_a_launcher()
     QTRY_VERIFY_WITH_TIMEOUT(!(menu = popup_menu()).isEmpty(), START_TIMEOUT_MS);
     QTest::qWait(200);
     grab(tools.display, menu).save(home->filePath(QStringLiteral("renamed-menu.png")));
-    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    // The menu is headed by Undo Rename now: the second entry that can be
+    // chosen is "Remove from Dock".
+    QVERIFY(tools.type_keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(stored_names(home->config_file()), (QStringList{"A", "C"}), START_TIMEOUT_MS);
     QVERIFY(dock->running());
 }

@@ -14,7 +14,7 @@ namespace {
 
 // Every text the program passes to translate, grouped by the window that
 // shows it; a text used in two windows is listed once, where it first appears.
-const std::array<const char*, 116> SOURCE_TEXTS = {
+const std::array<const char*, 126> SOURCE_TEXTS = {
     // Settings window frame
     "Ostrel Zorvane - Dock Settings", "Icons", "Positioning", "Customization", "General",
     // Icons tab
@@ -55,6 +55,10 @@ const std::array<const char*, 116> SOURCE_TEXTS = {
     "Choose Separator Icon", "Choose a new icon for the separator:", "Confirm",
     // The dock's own menu
     "Remove from Dock", "Dock Settings…", "Quit", "Rename…",
+    // Its undo and redo of the row's last change
+    "Undo Add \"%1\"", "Undo Remove \"%1\"", "Undo Move \"%1\"", "Undo Rename \"%1\"",
+    "Undo Change Icon \"%1\"", "Redo Add \"%1\"", "Redo Remove \"%1\"", "Redo Move \"%1\"",
+    "Redo Rename \"%1\"", "Redo Change Icon \"%1\"",
     // The rename dialog
     "Rename", "Name:", "OK", "Cancel",
     // A launcher's icon dialog (its title is "Change Icon")

@@ -4,6 +4,7 @@
 #include "dock.h"
 #include "change_entry_icon_dialog.h"
 #include "dock_menu.h"
+#include "dock_reorder.h"
 #include "entry_icon_folder.h"
 #include "modal_answer.h"
 #include "program_button.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMimeData>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +38,20 @@ QStringList action_texts(const QMenu& menu)
         texts << (action->isSeparator() ? QStringLiteral("---")
                                         : action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")));
     return texts;
+}
+
+// The name of the list's entry at `row`; a separator's row shows it in a
+// widget of its own.
+QString row_name(const QListWidget& list, int row)
+{
+    const ordered_json entry = list.item(row)->data(Qt::UserRole).value<ordered_json>();
+    return QString::fromStdString(entry["name"].get<std::string>());
+}
+
+void close_menu()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
 }
 
 QStringList entry_names(const ordered_json& programs)
@@ -65,11 +81,16 @@ private slots:
     void rename_leaves_an_entry_changed_meanwhile();
     void change_icon_data();
     void change_icon();
+    void undo_and_redo_head_every_menu_data();
+    void undo_and_redo_head_every_menu();
+    void each_change_on_the_dock_is_undone_from_the_menu_data();
+    void each_change_on_the_dock_is_undone_from_the_menu();
 
 private:
     // Right-clicks the dock at a point of its own; the menu that opened.
     DockMenu* right_click(QPoint position);
     QPoint centre_of_entry_button(std::size_t row_index);
+    QPoint place_of(const QString& place);
 };
 
 void TestDockMenu::init()
@@ -351,6 +372,178 @@ void TestDockMenu::change_icon()
     }
     // The list shows the entry that the store holds.
     QCOMPARE(window.program_list->item(3)->data(Qt::UserRole).value<ordered_json>(), entry);
+}
+
+
+QPoint TestDockMenu::place_of(const QString& place)
+{
+    if (place == QLatin1String("launcher"))
+        return centre_of_entry_button(0);
+    if (place == QLatin1String("separator"))
+        return centre_of_entry_button(1);
+    if (place == QLatin1String("settings"))
+        return dock->layout->itemAt(dock->layout->count() - 1)->widget()->geometry().center();
+    return {dock->width() / 2, 3}; // the margin above the row
+}
+
+void TestDockMenu::undo_and_redo_head_every_menu_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList general = {"Dock Settings…", "Quit"};
+    QTest::newRow("launcher") << "launcher"
+                              << (QStringList{"Twin (off)", "Remove from Dock", "Rename…", "Change Icon…", "---"} + general);
+    QTest::newRow("separator") << "separator" << general;
+    QTest::newRow("settings button") << "settings" << general;
+    QTest::newRow("background") << "background" << general;
+}
+
+void TestDockMenu::undo_and_redo_head_every_menu()
+{
+    QFETCH(QString, place);
+    QFETCH(QStringList, entries);
+    SettingsWindow& window = open_window();
+    // "Tom & Jerry" removed from its menu: the first button is "Twin" now.
+    DockMenu* menu = right_click(centre_of_entry_button(0));
+    QVERIFY(menu && menu->remove_action);
+    menu->remove_action->trigger();
+    close_menu(); // as a click on the entry closes it
+    // The rebuilt row's buttons show by the next turn of the event loop.
+    QTRY_VERIFY(dock->entry_buttons().at(0)->isVisible());
+
+    menu = right_click(place_of(place));
+    QVERIFY(menu && menu->undo_action);
+    QVERIFY(!menu->redo_action);
+    QCOMPARE(action_texts(*menu), (QStringList{"Undo Remove \"Tom && Jerry\"", "---"} + entries));
+    menu->undo_action->trigger();
+    close_menu(); // as a click on the entry closes it
+    QCOMPARE(entry_names(dock->config->get_programs()), (QStringList{"Tom & Jerry", "Twin", "Separador", "Twin"}));
+    QCOMPARE(window.program_list->item(0)->text(), QStringLiteral("Tom & Jerry"));
+    QTRY_VERIFY(dock->entry_buttons().at(0)->isVisible());
+
+    // The launcher under the pointer is "Tom & Jerry" again; the place
+    // after it moved one along.
+    QPoint position = place_of(place);
+    if (place == QLatin1String("separator"))
+        position = centre_of_entry_button(2);
+    if (place == QLatin1String("launcher"))
+        entries.front() = QStringLiteral("Tom && Jerry (off)");
+    menu = right_click(position);
+    QVERIFY(menu && menu->redo_action);
+    QVERIFY(!menu->undo_action);
+    QCOMPARE(action_texts(*menu), (QStringList{"Redo Remove \"Tom && Jerry\"", "---"} + entries));
+    menu->redo_action->trigger();
+    close_menu(); // as a click on the entry closes it
+    QCOMPARE(entry_names(dock->config->get_programs()), (QStringList{"Twin", "Separador", "Twin"}));
+}
+
+void TestDockMenu::each_change_on_the_dock_is_undone_from_the_menu_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("undo_text");
+    QTest::addColumn<QString>("redo_text");
+    QTest::newRow("menu: remove") << "remove" << R"(Undo Remove "Twin")" << R"(Redo Remove "Twin")";
+    QTest::newRow("menu: rename") << "rename" << R"(Undo Rename "Cat")" << R"(Redo Rename "Twin")";
+    QTest::newRow("menu: change icon") << "icon" << R"(Undo Change Icon "Twin")" << R"(Redo Change Icon "Twin")";
+    QTest::newRow("drag along the row") << "drag" << R"(Undo Move "Twin")" << R"(Redo Move "Twin")";
+    QTest::newRow("keyboard move") << "keys" << R"(Undo Move "Twin")" << R"(Redo Move "Twin")";
+    QTest::newRow("files dropped") << "drop" << R"(Undo Add "tool")" << R"(Redo Add "tool")";
+}
+
+void TestDockMenu::each_change_on_the_dock_is_undone_from_the_menu()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, undo_text);
+    QFETCH(QString, redo_text);
+    SettingsWindow& window = open_window();
+    QVERIFY(dock->config->save_config()); // the file in the program's own format
+    const QByteArray before = config_bytes();
+    const QStringList names_before = entry_names(dock->config->get_programs());
+
+    if (way == QLatin1String("remove") || way == QLatin1String("rename") || way == QLatin1String("icon")) {
+        DockMenu* menu = right_click(centre_of_entry_button(1));
+        QVERIFY(menu && menu->remove_action);
+        if (way == QLatin1String("remove")) {
+            menu->remove_action->trigger();
+            close_menu();
+        } else if (way == QLatin1String("rename")) {
+            ModalAnswer<RenameEntryDialog> user(
+                [](RenameEntryDialog* dialog) {
+                    dialog->name_field->setText(QStringLiteral("Cat"));
+                    QTest::keyClick(dialog->name_field, Qt::Key_Return);
+                },
+                AnswerWhen::Active);
+            menu->rename_action->trigger();
+            QTRY_VERIFY(user.seen);
+        } else {
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            const QString picture = QDir(home->path()).filePath(QStringLiteral("red.png"));
+            QVERIFY(image.save(picture));
+            ModalAnswer<ChangeEntryIconDialog> user(
+                [&](ChangeEntryIconDialog* dialog) {
+                    dialog->choose_picture(picture);
+                    QTest::keyClick(dialog, Qt::Key_Return);
+                },
+                AnswerWhen::Active);
+            menu->change_icon_action->trigger();
+            QTRY_VERIFY(user.seen);
+        }
+    } else if (way == QLatin1String("drag")) {
+        // The second launcher past the first one's middle: the two swap.
+        ProgramButton* twin = dock->entry_buttons().at(1);
+        const QPoint press = twin->geometry().center();
+        const QPoint target = centre_of_entry_button(0) - QPoint(5, 0);
+        QTest::mousePress(twin, Qt::LeftButton, {}, twin->mapFrom(dock.get(), press));
+        QTest::mouseMove(twin, twin->mapFrom(dock.get(), press - QPoint(12, 0)));
+        QTest::mouseMove(twin, twin->mapFrom(dock.get(), target));
+        QTest::mouseRelease(twin, Qt::LeftButton, {}, twin->mapFrom(dock.get(), target));
+    } else if (way == QLatin1String("keys")) {
+        QVERIFY(dock->reorder->move_by_one(dock->entry_buttons().at(1), -1, {}));
+    } else {
+        const QString tool = QDir(home->path()).filePath(QStringLiteral("tool.sh"));
+        TempHome::write_file(tool, "#!/bin/sh\n");
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(tool)});
+        const QPoint position(12, dock->height() / 2); // before the first launcher
+        QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dock.get(), &enter);
+        QDragMoveEvent move(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dock.get(), &move);
+        QDropEvent dropped(position, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dock.get(), &dropped);
+    }
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(config_bytes() != before);
+    const QByteArray after = config_bytes();
+    const QStringList names_after = entry_names(dock->config->get_programs());
+    // A move shows once the event loop turns.
+    QTest::qWait(20);
+    QCOMPARE(dock->entry_buttons().size(), std::size_t(names_after.size()));
+    QCOMPARE(dock->config->row_history.undo_count(), std::size_t(1));
+
+    ConfigWrites writes(home->config_folder());
+    DockMenu* menu = right_click(place_of(QStringLiteral("background")));
+    QVERIFY(menu && menu->undo_action);
+    QCOMPARE(menu->undo_action->text(), undo_text);
+    menu->undo_action->trigger();
+    close_menu(); // as a click on the entry closes it
+    QCOMPARE(writes.count(), 1);
+    QCOMPARE(config_bytes(), before);
+    QCOMPARE(dock->entry_buttons().size(), std::size_t(names_before.size()));
+    QCOMPARE(dock->entry_buttons().at(1)->name, names_before.at(1));
+    QCOMPARE(window.program_list->count(), names_before.size());
+    QCOMPARE(row_name(*window.program_list, 1), names_before.at(1));
+
+    menu = right_click(place_of(QStringLiteral("background")));
+    QVERIFY(menu && menu->redo_action && !menu->undo_action);
+    QCOMPARE(menu->redo_action->text(), redo_text);
+    menu->redo_action->trigger();
+    close_menu(); // as a click on the entry closes it
+    QCOMPARE(writes.count(), 2);
+    QCOMPARE(config_bytes(), after);
+    QCOMPARE(dock->entry_buttons().at(1)->name, names_after.at(1));
+    QCOMPARE(row_name(*window.program_list, 1), names_after.at(1));
 }
 
 QTEST_MAIN(TestDockMenu)
